@@ -1,0 +1,51 @@
+// Naming other objects of the frame by fixed value, telling whether an object is still in the
+// frame, and recognising engine objects.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/records.h"
+
+namespace vx {
+
+constexpr uint32_t kEngineId = FourCC('V', 'X', 'E', 'N');
+constexpr uint32_t kEngineSideId = FourCC('V', 'X', 'M', 'E');
+
+// (creationId << 16) + sign-extended objectNumber, in wrapping 32-bit arithmetic.
+inline int32_t FixedValueOf(const RunDataHeader* object) {
+  return int32_t((uint32_t(object->creationId) << 16) + uint32_t(int32_t(object->objectNumber)));
+}
+
+extern "C" {
+// The frame object whose fixed value equals `fixedValue`, or null.
+RunDataHeader* VX_CDECL FindObjectByFixedValue(int32_t fixedValue, RunDataHeader* self);
+// 1 when `object` is the run data of a live object of the frame, else 0.
+uint8_t VX_CDECL IsObjectAlive(const RunDataHeader* object, RunDataHeader* self);
+}
+
+// Calls `visit(object)` for every live object of the frame in list order, skipping free slots.
+template <typename Visit>
+void ForEachLiveObject(RunDataHeader* self, Visit visit) {
+  const RunHeader* header = self->runHeader;
+  const int32_t count = header->objectCount;
+  if (count <= 0) return;
+  const ObjectSlot* slot = header->objectList;
+  for (int32_t seen = 0; seen < count; ++slot) {
+    if (slot->object == nullptr) continue;
+    ++seen;
+    if (!visit(slot->object)) return;
+  }
+}
+
+// An engine named by an object parameter: used only when it is set and is a `VXEN`.
+RunDataHeader* EngineFromObjectParam(RunDataHeader* object);
+// An engine named by fixed value: found in the frame and a `VXEN`, else null.
+RunDataHeader* FindEngineByFixedValue(int32_t fixedValue, RunDataHeader* self);
+// Whether an object found by the automatic attachment scan counts as an engine (`VXEN`, `VXME`).
+bool IsAutoAttachEngine(const RunDataHeader* object);
+
+// The guard before every message to a remembered engine: set, still in the frame, still an engine
+// object and with a message routine. Anything else counts as gone.
+bool EngineReachable(const RunDataHeader* engine, RunDataHeader* self);
+
+}  // namespace vx

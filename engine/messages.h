@@ -1,0 +1,158 @@
+// The numbered message interface to the engine object: the 104-byte block, the message codes and
+// the sending procedure.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/records.h"
+
+namespace vx {
+
+struct EngineMessageBlock {
+  uint8_t flag;           // 0
+  uint8_t pad01[3];
+  float x;                // 4
+  float y;                // 8
+  float z;                // 12
+  uint8_t d[8];           // 16: float64, stored bytewise (the two builds align doubles differently)
+  uint8_t pad18[50 - 24];
+  uint16_t id;            // 50
+  uint8_t pad34[56 - 52];
+  int32_t a;              // 56
+  int32_t b;              // 60
+  int32_t c;              // 64
+  uint8_t pad44[84 - 68];
+  uint32_t addressee;     // 84
+  uint32_t subject;       // 88
+  uint32_t extra;         // 92
+  uint32_t second;        // 96
+  uint8_t pad64[104 - 100];
+
+  void SetDouble(double value);
+  double GetDouble() const;
+};
+static_assert(offsetof(EngineMessageBlock, flag) == 0);
+static_assert(offsetof(EngineMessageBlock, x) == 4);
+static_assert(offsetof(EngineMessageBlock, y) == 8);
+static_assert(offsetof(EngineMessageBlock, z) == 12);
+static_assert(offsetof(EngineMessageBlock, d) == 16);
+static_assert(offsetof(EngineMessageBlock, id) == 50);
+static_assert(offsetof(EngineMessageBlock, a) == 56);
+static_assert(offsetof(EngineMessageBlock, b) == 60);
+static_assert(offsetof(EngineMessageBlock, c) == 64);
+static_assert(offsetof(EngineMessageBlock, addressee) == 84);
+static_assert(offsetof(EngineMessageBlock, subject) == 88);
+static_assert(offsetof(EngineMessageBlock, extra) == 92);
+static_assert(offsetof(EngineMessageBlock, second) == 96);
+static_assert(sizeof(EngineMessageBlock) == 104);
+
+// Addresses travel in the blocks as 32-bit words.
+template <typename T>
+inline uint32_t Word(T* pointer) {
+  return uint32_t(reinterpret_cast<uintptr_t>(pointer));
+}
+template <typename T>
+inline T* PointerFromWord(uint32_t word) {
+  return reinterpret_cast<T*>(uintptr_t(word));
+}
+
+// The engine's message routine (cdecl); its result is not used.
+using MessageProc = int32_t(VX_CDECL*)(RunDataHeader* engine, int32_t code, EngineMessageBlock* request,
+                                       EngineMessageBlock* reply);
+// Handed to the engine with the node attach messages.
+using NodeCallback = void(VX_CDECL*)(int32_t phase, EngineMessageBlock* block);
+// Made reachable from each material record by the materials plug-in.
+using ShaderConstantsCallback = int32_t(VX_CDECL*)(EngineMessageBlock* block);
+
+// The engine object's run data as the plug-ins see it: the host's header and the message routine.
+struct EngineRunData {
+  RunDataHeader header;
+  uint8_t pad[0x284 - sizeof(RunDataHeader)];
+  MessageProc messageProc;  // 0x284
+};
+static_assert(offsetof(EngineRunData, messageProc) == 0x284);
+
+inline MessageProc MessageProcOf(const RunDataHeader* engine) {
+  return reinterpret_cast<const EngineRunData*>(engine)->messageProc;
+}
+
+enum MessageCode : int32_t {
+  MSG_IMAGE_DELETED = 1,
+  MSG_ATTACH_CAMERA = 4,
+  MSG_ATTACH_LIGHT = 6,
+  MSG_ATTACH_BILLBOARD = 7,
+  MSG_ATTACH_PRIMITIVE = 11,
+  MSG_DETACH_NODE = 15,
+  MSG_GET_REQUIRED_MATERIAL_COUNT = 17,
+  MSG_SET_PARENT = 18,
+  MSG_HAS_PARENT = 19,
+  MSG_GET_POSITION = 20,
+  MSG_GET_ROTATION = 21,
+  MSG_GET_SCALE = 22,
+  MSG_SET_MATERIAL = 24,
+  MSG_GET_CAMERA_TARGET = 32,
+  MSG_COLLIDE = 33,
+  MSG_GET_ABS_POSITION = 35,
+  MSG_GET_ABS_ROTATION = 36,
+  MSG_GET_ABS_SCALE = 37,
+  MSG_IS_TRULY_VISIBLE = 38,
+  MSG_SET_VERTEX_SHADER_CONSTANT = 40,
+  MSG_SET_PIXEL_SHADER_CONSTANT = 41,
+  MSG_GET_VIEW_MATRIX = 42,
+  MSG_GET_PROJECTION_MATRIX = 43,
+  MSG_CAMERA_IN_STACK = 64,
+  MSG_CAMERA_STACK_ADD = 65,
+  MSG_CAMERA_STACK_REMOVE_AT = 66,
+  MSG_CAMERA_STACK_REMOVE = 67,
+  MSG_CAMERA_STACK_INDICES = 68,
+  MSG_ATTACH_IMAGE = 69,
+  MSG_DETACH_IMAGE = 70,
+  MSG_ATTACH_TEXT = 71,
+  MSG_DETACH_TEXT = 72,
+  MSG_GET_POSITION_XYZ = 73,
+  MSG_SET_POSITION_XYZ = 74,
+  MSG_GET_CAMERA_UP = 75,
+  MSG_SET_CAMERA_TARGET = 76,
+  MSG_HANDLE_COLLISION = 77,
+  MSG_SET_FPS_GRAVITY = 82,
+  MSG_GET_FALL_STATE = 83,
+  MSG_SET_ROTATION_XYZ = 84,
+  MSG_GET_NODE_HANDLE = 85,
+  MSG_ROTATE_X_TO_TARGET = 86,
+  MSG_ROTATE_AXIS_ANGLE = 89,
+  MSG_GET_MESH_COUNT = 90,
+  MSG_GET_VERTEX_COUNT = 91,
+  MSG_GET_VERTEX = 92,
+  MSG_EDIT_MESH = 93,
+  MSG_GET_BOUNDING_BOX = 94,
+  MSG_CREATE_MESH_ELEMENT = 95,
+  MSG_SAVE_STATIC_MESH = 96,
+  MSG_DELETE_MESH_ELEMENT = 97,
+  MSG_GET_FACE_COUNT = 98,
+  MSG_VISIBILITY_SPECIAL = 99,
+  MSG_GET_VERTEX_NORMAL = 100,
+  MSG_GET_FACE_NORMAL = 101,
+};
+
+// All message codes, in number order.
+extern const int32_t kMessageCodes[55];
+
+// Whether a message passes a reply block (queries, and the codes whose reply is passed but not read).
+bool MessageHasReplyBlock(int32_t code);
+
+// A fresh request block: all zero, addressed to `engine` (+84).
+EngineMessageBlock NewRequest(const RunDataHeader* engine);
+
+// Sends `code` to `engine` with a copy of `request`. Codes with a reply block get a zeroed one
+// (the caller's presets copied in from `replyPreset`); the others get null. The message routine
+// is read from the engine's run data at every send. Returns the reply (zero when none was passed).
+// Makes no liveness test: callers guard remembered engines with EngineReachable first.
+EngineMessageBlock SendEngineMessage(const RunDataHeader* engine, int32_t code, const EngineMessageBlock& request,
+                                     const EngineMessageBlock* replyPreset = nullptr);
+
+// Guarded send to a remembered engine; returns false (and sends nothing) when the engine is gone.
+// `reply`, when given, holds the reply presets on entry (start from a zeroed block) and the reply after.
+bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code,
+                            const EngineMessageBlock& request, EngineMessageBlock* reply = nullptr);
+
+}  // namespace vx

@@ -1,0 +1,92 @@
+#include "framework/services.h"
+
+#include <cmath>
+
+#include "framework/plugin.h"
+
+namespace vx {
+
+namespace {
+uint32_t FetchActionParam(RunDataHeader* rd, uint32_t mode) {
+  return rd->runHeader->fetchActionParam(rd, mode, 0);
+}
+const char kEmptyText[] = "";
+}  // namespace
+
+int32_t FetchInt(RunDataHeader* rd) { return int32_t(FetchActionParam(rd, kFetchInt)); }
+
+float FetchFloat(RunDataHeader* rd) { return BitsToFloat(FetchActionParam(rd, kFetchFloat)); }
+
+RunDataHeader* FetchObject(RunDataHeader* rd) {
+  return reinterpret_cast<RunDataHeader*>(uintptr_t(FetchActionParam(rd, kFetchPointer)));
+}
+
+const char* FetchText(RunDataHeader* rd) {
+  const char* text = reinterpret_cast<const char*>(uintptr_t(FetchActionParam(rd, kFetchPointer)));
+  return text != nullptr ? text : kEmptyText;
+}
+
+extern "C" uint32_t VX_CDECL FetchFirstExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind) {
+  ExprParamReader* reader = ReaderSlot(rd);
+  if (reader != nullptr) reader->fetch = &FetchNextExprParam;
+  return rd->runHeader->hostFetchFirstExprParam(rd, kind, int32_t(int16_t(param)));
+}
+
+extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind) {
+  return rd->runHeader->hostFetchNextExprParam(rd, kind, int32_t(int16_t(param)));
+}
+
+ExprParams::ExprParams(RunDataHeader* rd, uint32_t param)
+    : reader_(ReaderSlot(rd)), saved_(nullptr), param_(param) {
+  if (reader_ == nullptr) return;
+  saved_ = reader_->fetch;
+  reader_->fetch = &FetchFirstExprParam;
+}
+
+ExprParams::~ExprParams() {
+  if (reader_ != nullptr) reader_->fetch = saved_;
+}
+
+uint32_t ExprParams::Fetch(uint32_t kind) {
+  if (reader_ == nullptr) return 0;
+  return reader_->fetch(reader_->runData, param_, kind);
+}
+
+int32_t ExprParams::Int() { return int32_t(Fetch(kExprInt)); }
+float ExprParams::Float() { return BitsToFloat(Fetch(kExprFloat)); }
+const char* ExprParams::Text() {
+  const char* text = reinterpret_cast<const char*>(uintptr_t(Fetch(kExprText)));
+  return text != nullptr ? text : kEmptyText;
+}
+
+int32_t FloatResult(RunDataHeader* rd, float value) {
+  rd->flags |= kFloatResultFlag;
+  return int32_t(FloatBits(value));
+}
+
+int32_t TextResult(RunDataHeader* rd, const char* text) {
+  rd->flags |= kStringResultFlag;
+  return int32_t(reinterpret_cast<uintptr_t>(text != nullptr ? text : kEmptyText));
+}
+
+int32_t CopiedTextResult(RunDataHeader* rd, const char* text) {
+  if (text == nullptr) text = kEmptyText;
+  const size_t length = std::strlen(text);
+  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(length + 1));
+  if (buffer == nullptr) return TextResult(rd, kEmptyText);
+  std::memcpy(buffer, text, length + 1);
+  return TextResult(rd, buffer);
+}
+
+int32_t TruncToInt32(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+  return int32_t(value);
+}
+
+int32_t TruncToInt32(float value) { return TruncToInt32(double(value)); }
+
+int32_t RaiseOwnCondition(RunDataHeader* rd, int32_t condition) {
+  return rd->runHeader->raiseOwnCondition(rd, condition, 0);
+}
+
+}  // namespace vx

@@ -1,0 +1,134 @@
+// Parameter fetching, expression results and raised conditions through the host's run-header
+// services, and the wrappers that turn plug-in routine bodies into host-callable routines.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "framework/records.h"
+#include "framework/registry.h"
+
+namespace vx {
+
+// ---- action and condition parameters, fetched in prompt order ----
+int32_t FetchInt(RunDataHeader* rd);
+float FetchFloat(RunDataHeader* rd);
+RunDataHeader* FetchObject(RunDataHeader* rd);
+// A text parameter; a null pointer from the host reads as the empty text.
+const char* FetchText(RunDataHeader* rd);
+
+// ---- the reader's two steps (cdecl, stored in ExprParamReader::fetch) ----
+extern "C" uint32_t VX_CDECL FetchFirstExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind);
+extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind);
+
+// The parameters of one expression call. Remembers the reader's step, starts it at the first
+// parameter and puts the remembered step back when the call ends, whatever path it takes.
+class ExprParams {
+ public:
+  ExprParams(RunDataHeader* rd, uint32_t param);
+  ~ExprParams();
+  ExprParams(const ExprParams&) = delete;
+  ExprParams& operator=(const ExprParams&) = delete;
+
+  bool usable() const { return reader_ != nullptr; }
+  int32_t Int();
+  float Float();
+  const char* Text();  // null from the host reads as the empty text
+
+ private:
+  uint32_t Fetch(uint32_t kind);
+  ExprParamReader* reader_;
+  FetchStep saved_;
+  uint32_t param_;
+};
+
+// ---- results ----
+inline uint32_t FloatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+inline float BitsToFloat(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+// Marks a float result and returns its bits.
+int32_t FloatResult(RunDataHeader* rd, float value);
+// Marks a text result and returns the text's address (the text stays owned by the caller).
+int32_t TextResult(RunDataHeader* rd, const char* text);
+// Copies the text into a host result buffer; without a buffer the result is a constant empty text.
+int32_t CopiedTextResult(RunDataHeader* rd, const char* text);
+
+// Truncation toward zero as the processor does it: NaN and out-of-range values give INT32_MIN.
+int32_t TruncToInt32(float value);
+int32_t TruncToInt32(double value);
+
+// Makes the host run the events of one of the object's own conditions, at once.
+int32_t RaiseOwnCondition(RunDataHeader* rd, int32_t condition);
+
+// ---- routine wrappers: no exception crosses into the host ----
+using ConditionBody = int32_t (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
+using ActionBody = void (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
+using ExpressionBody = int32_t (*)(RunDataHeader* rd, ExprParams& params);
+using ForwardedImpl = void(VX_CDECL*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
+
+template <ConditionBody Body>
+int32_t VX_STDCALL ConditionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
+  try {
+    return Body(rd, p1, p2);
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <ActionBody Body>
+int32_t VX_STDCALL ActionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
+  try {
+    Body(rd, p1, p2);
+  } catch (...) {
+  }
+  return 0;
+}
+
+template <ExpressionBody Body>
+int32_t VX_STDCALL ExpressionThunk(RunDataHeader* rd, uint32_t p) noexcept {
+  try {
+    ExprParams params(rd, p);
+    if (!params.usable()) return 0;  // the object has no reader: every expression answers 0
+    return Body(rd, params);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// An action routine that hands its three words to an implementation routine and returns 0.
+template <ForwardedImpl Impl>
+int32_t VX_STDCALL ForwardingRoutine(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
+  try {
+    Impl(rd, p1, p2);
+  } catch (...) {
+  }
+  return 0;
+}
+
+}  // namespace vx
+
+// The shared entry point of three arguments that returns 0; also the routine of do-nothing entries.
+extern "C" int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t);
+
+// ---- registration, one line per entry, in host order ----
+#define VX_CAT2_(a, b) a##b
+#define VX_CAT_(a, b) VX_CAT2_(a, b)
+#define VX_ENTRY_NAME_ VX_CAT_(vx_entry_, __COUNTER__)
+
+#define VX_CONDITION(flags, title, body, ...) \
+  static ::vx::ConditionEntry VX_ENTRY_NAME_(&::vx::ConditionThunk<body>, flags, title, ::vx::Params(__VA_ARGS__))
+#define VX_ACTION(title, body, ...) \
+  static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ActionThunk<body>, 0, title, ::vx::Params(__VA_ARGS__))
+// An action with a routine of its own shape (a forwarding routine, the do-nothing routine).
+#define VX_ACTION_ROUTINE(title, routine, ...)                                                 \
+  static ::vx::ActionEntry VX_ENTRY_NAME_(reinterpret_cast<::vx::ActionRoutine>(routine), 0, title, \
+                                          ::vx::Params(__VA_ARGS__))
+#define VX_EXPRESSION(kind, title, body, ...) \
+  static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body>, kind, title, ::vx::Params(__VA_ARGS__))
