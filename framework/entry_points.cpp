@@ -112,28 +112,28 @@ VX_EXPORT int32_t VX_STDCALL DestroyRunObject(RunDataHeader* rd, uint32_t /*unus
 }
 
 // ---- the shared fixed-value routines; each serves every entry point of one row ----
-void VX_STDCALL VxStubNone3(uint32_t, uint32_t, uint32_t) {}
-int32_t VX_STDCALL VxStubMinusOne3(uint32_t, uint32_t, uint32_t) { return -1; }
-int32_t VX_STDCALL VxStubZero4(uint32_t, uint32_t, uint32_t, uint32_t) { return 0; }
-int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t) { return 0; }
-void VX_STDCALL VxStubNone5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-int32_t VX_STDCALL VxStubMinusOne2(uint32_t, uint32_t) { return -1; }
-int32_t VX_STDCALL VxStubZero2(uint32_t, uint32_t) { return 0; }
-void VX_STDCALL VxStubNone4(uint32_t, uint32_t, uint32_t, uint32_t) {}
-int32_t VX_STDCALL VxStubZero0() { return 0; }
-void VX_STDCALL VxStubNone7(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-int32_t VX_STDCALL VxStubOne3(uint32_t, uint32_t, uint32_t) { return 1; }
-int32_t VX_STDCALL VxStubOne5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
-int32_t VX_STDCALL VxStubOne4(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
-int32_t VX_STDCALL VxStubZero5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0; }
-int32_t VX_STDCALL VxStubZero1(uint32_t) { return 0; }
-void VX_STDCALL VxStubNone2(uint32_t, uint32_t) {}
+void VX_STDCALL VxStubNone3(uint32_t, uint32_t, uint32_t) noexcept {}
+int32_t VX_STDCALL VxStubMinusOne3(uint32_t, uint32_t, uint32_t) noexcept { return -1; }
+int32_t VX_STDCALL VxStubZero4(uint32_t, uint32_t, uint32_t, uint32_t) noexcept { return 0; }
+int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t) noexcept { return 0; }
+void VX_STDCALL VxStubNone5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) noexcept {}
+int32_t VX_STDCALL VxStubMinusOne2(uint32_t, uint32_t) noexcept { return -1; }
+int32_t VX_STDCALL VxStubZero2(uint32_t, uint32_t) noexcept { return 0; }
+void VX_STDCALL VxStubNone4(uint32_t, uint32_t, uint32_t, uint32_t) noexcept {}
+int32_t VX_STDCALL VxStubZero0() noexcept { return 0; }
+void VX_STDCALL VxStubNone7(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) noexcept {}
+int32_t VX_STDCALL VxStubOne3(uint32_t, uint32_t, uint32_t) noexcept { return 1; }
+int32_t VX_STDCALL VxStubOne5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) noexcept { return 1; }
+int32_t VX_STDCALL VxStubOne4(uint32_t, uint32_t, uint32_t, uint32_t) noexcept { return 1; }
+int32_t VX_STDCALL VxStubZero5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) noexcept { return 0; }
+int32_t VX_STDCALL VxStubZero1(uint32_t) noexcept { return 0; }
+void VX_STDCALL VxStubNone2(uint32_t, uint32_t) noexcept {}
 
 #if !defined(_WIN32)
 // The Linux build exports every host name as an alias of its shared routine (the Windows build
 // does the same through its .def file), and lets the tests read the registry.
 #define VX_EXPORT_ALIAS(name, routine) \
-  VX_EXPORT void name() __attribute__((alias(#routine)));
+  VX_EXPORT decltype(routine) name __attribute__((alias(#routine)));
 #include "vx_export_aliases.h"
 
 struct VxRegistryView {

@@ -71,7 +71,7 @@ int32_t RaiseOwnCondition(RunDataHeader* rd, int32_t condition);
 using ConditionBody = int32_t (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 using ActionBody = void (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 using ExpressionBody = int32_t (*)(RunDataHeader* rd, ExprParams& params);
-using ForwardedImpl = void(VX_CDECL*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
+using ForwardedImplFn = void(VX_CDECL*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 
 template <ConditionBody Body>
 int32_t VX_STDCALL ConditionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
@@ -103,7 +103,7 @@ int32_t VX_STDCALL ExpressionThunk(RunDataHeader* rd, uint32_t p) noexcept {
 }
 
 // An action routine that hands its three words to an implementation routine and returns 0.
-template <ForwardedImpl Impl>
+template <ForwardedImplFn Impl>
 int32_t VX_STDCALL ForwardingRoutine(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
   try {
     Impl(rd, p1, p2);
@@ -115,7 +115,13 @@ int32_t VX_STDCALL ForwardingRoutine(RunDataHeader* rd, uint32_t p1, uint32_t p2
 }  // namespace vx
 
 // The shared entry point of three arguments that returns 0; also the routine of do-nothing entries.
-extern "C" int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t);
+extern "C" int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t) noexcept;
+
+namespace vx {
+inline ActionRoutine DoNothingRoutine() {
+  return reinterpret_cast<ActionRoutine>(reinterpret_cast<void (*)()>(&VxStubZero3));
+}
+}  // namespace vx
 
 // ---- registration, one line per entry, in host order ----
 #define VX_CAT2_(a, b) a##b
@@ -126,9 +132,11 @@ extern "C" int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t);
   static ::vx::ConditionEntry VX_ENTRY_NAME_(&::vx::ConditionThunk<body>, flags, title, ::vx::Params(__VA_ARGS__))
 #define VX_ACTION(title, body, ...) \
   static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ActionThunk<body>, 0, title, ::vx::Params(__VA_ARGS__))
-// An action with a routine of its own shape (a forwarding routine, the do-nothing routine).
-#define VX_ACTION_ROUTINE(title, routine, ...)                                                 \
-  static ::vx::ActionEntry VX_ENTRY_NAME_(reinterpret_cast<::vx::ActionRoutine>(routine), 0, title, \
-                                          ::vx::Params(__VA_ARGS__))
+// A do-nothing entry: its routine is the shared entry point of three arguments that returns 0.
+#define VX_DO_NOTHING_ACTION(title, ...)                                                      \
+  static ::vx::ActionEntry VX_ENTRY_NAME_(::vx::DoNothingRoutine(), 0, title, ::vx::Params(__VA_ARGS__))
+// An action whose routine hands its three words on to `impl` (cdecl) and returns 0.
+#define VX_FORWARDING_ACTION(title, impl, ...) \
+  static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ForwardingRoutine<impl>, 0, title, ::vx::Params(__VA_ARGS__))
 #define VX_EXPRESSION(kind, title, body, ...) \
   static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body>, kind, title, ::vx::Params(__VA_ARGS__))
