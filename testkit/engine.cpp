@@ -18,7 +18,7 @@ StandInEngine::StandInEngine(Frame& frame, uint32_t identifier, int slot, uint16
 }
 
 StandInEngine::~StandInEngine() {
-  if (inFrame_) *vx::FieldAt<StandInEngine*>(rd_, kSelfOffset) = nullptr;
+  if (frame_.SizeOf(rd_) != 0) *vx::FieldAt<StandInEngine*>(rd_, kSelfOffset) = nullptr;
 }
 
 int32_t StandInEngine::fixedValue() const { return vx::FixedValueOf(rd_); }

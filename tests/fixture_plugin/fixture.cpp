@@ -1,6 +1,7 @@
 // A small plug-in used only by the framework tests: a few entries of every shape, with its own
 // records, so that the shared framework and engine link can be driven through the stand-in host.
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
@@ -75,6 +76,15 @@ void ActQueryEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   EngineMessageBlock reply{};
   if (SendToRememberedEngine(Data(rd)->engine, rd, MSG_GET_POSITION, request, &reply)) Data(rd)->stored = reply.x;
 }
+void ActSendCatalogueCode(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t index = FetchInt(rd);
+  if (index < 0 || index >= 55 || Data(rd)->engine == nullptr) return;
+  SendEngineMessage(Data(rd)->engine, kMessageCodes[index], NewRequest(Data(rd)->engine));
+}
+void ActThrow(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->lastInt = -7;
+  throw std::runtime_error("a routine failing inside");
+}
 void VX_CDECL ForwardedImpl(RunDataHeader* rd, uint32_t p1, uint32_t) { Data(rd)->lastColour[0] = p1; }
 
 // ---- expressions ----
@@ -91,6 +101,10 @@ int32_t ExprMix(RunDataHeader* rd, ExprParams& params) {
   const float f = params.Float();
   const char* text = params.Text();
   return FloatResult(rd, f + float(std::strlen(text)));
+}
+int32_t ExprThrow(RunDataHeader*, ExprParams& params) {
+  params.Int();
+  throw std::runtime_error("an expression failing inside");
 }
 int32_t ExprIsAlive(RunDataHeader* rd, ExprParams&) { return IsObjectAlive(Data(rd)->engine, rd); }
 int32_t ExprEngineReachable(RunDataHeader* rd, ExprParams&) { return EngineReachable(Data(rd)->engine, rd) ? 1 : 0; }
@@ -116,6 +130,8 @@ VX_ACTION("Query axis %0", ActQueryEngine, PARAM_NUMBER, "Enter axis");
 VX_DO_NOTHING_ACTION("Deprecated");
 VX_FORWARDING_ACTION("Forwarded %0", ForwardedImpl, PARAM_COLOUR, "Colour");
 VX_ACTION("Store int %0", ActStoreInt, PARAM_NUMBER, "Enter value");
+VX_ACTION("Send catalogue code %0", ActSendCatalogueCode, PARAM_NUMBER, "Enter index");
+VX_ACTION("Throw", ActThrow);
 
 VX_EXPRESSION(EXPR_INT, "Int(", ExprInt);
 VX_EXPRESSION(EXPR_FLOAT, "Float(", ExprFloat);
@@ -125,6 +141,7 @@ VX_EXPRESSION(EXPR_INT, "Sum(", ExprSum, EXPR_PARAM_NUMBER, "A", EXPR_PARAM_NUMB
 VX_EXPRESSION(EXPR_FLOAT, "Mix(", ExprMix, EXPR_PARAM_NUMBER, "F", EXPR_PARAM_TEXT, "T");
 VX_EXPRESSION(EXPR_INT, "Alive(", ExprIsAlive);
 VX_EXPRESSION(EXPR_INT, "Reachable(", ExprEngineReachable);
+VX_EXPRESSION(EXPR_INT, "Throw(", ExprThrow, EXPR_PARAM_NUMBER, "A");
 
 namespace vx::plugin {
 

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the two builds need on a Debian 12 machine, skipping what is already there.
+set -euo pipefail
+need=()
+dpkg -s g++-multilib >/dev/null 2>&1 || need+=(g++-multilib)
+command -v qemu-i386-static >/dev/null 2>&1 || need+=(qemu-user-static)
+command -v i686-w64-mingw32-g++ >/dev/null 2>&1 || need+=(g++-mingw-w64-i686)
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${need[@]}"
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds both builds and runs every test: the Linux i686 tests under qemu-i386 (with the
+# sanitizers) and the export/import checks of the Windows plug-ins in dist/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake --workflow --preset windows-i686
+cmake --workflow --preset linux-i686
