@@ -1,0 +1,704 @@
+// Bodies of the node core's kind-parameterised routines; included by node/node.h only.
+#pragma once
+
+namespace vx::node {
+
+namespace detail {
+
+enum class Transform { Position, Rotation, Scale };
+
+template <typename K, Transform T>
+constexpr bool HasTransform() {
+  return T == Transform::Position || K::kHasRotationAndScale;
+}
+
+template <typename K, Transform T>
+float* TransformOf(RunDataHeader* rd) {
+  auto& s = StateOf<K>(rd);
+  if constexpr (T == Transform::Position) {
+    return s.position;
+  } else if constexpr (T == Transform::Rotation) {
+    return s.rotation;
+  } else {
+    return s.scale;
+  }
+}
+
+template <Transform T>
+constexpr int32_t LocalQueryCode() {
+  return T == Transform::Position ? MSG_GET_POSITION : T == Transform::Rotation ? MSG_GET_ROTATION : MSG_GET_SCALE;
+}
+
+template <Transform T>
+constexpr int32_t AbsoluteQueryCode() {
+  return T == Transform::Position   ? MSG_GET_ABS_POSITION
+         : T == Transform::Rotation ? MSG_GET_ABS_ROTATION
+                                    : MSG_GET_ABS_SCALE;
+}
+
+inline float Axis(const EngineMessageBlock& reply, int axis) {
+  return axis == 0 ? reply.x : axis == 1 ? reply.y : reply.z;
+}
+
+inline void CopyVector(float to[3], const float from[3]) { std::memcpy(to, from, 3 * sizeof(float)); }
+
+// The sync of the rotation setters: the kind may mark the orientation first, on the attached
+// path only.
+template <typename K>
+void SyncRotation(RunDataHeader* rd) {
+  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
+  if (!EngineReachable(engine, rd)) return;
+  K::BeforeRotationSync(rd);
+  SyncNode<K>(rd, engine);
+}
+
+template <typename K, Transform T>
+void SyncAfterTransform(RunDataHeader* rd) {
+  if constexpr (T == Transform::Rotation) {
+    SyncRotation<K>(rd);
+  } else {
+    SyncIfAlive<K>(rd);
+  }
+}
+
+template <typename K, Transform T>
+void SetAxis(RunDataHeader* rd, int axis) {
+  static_assert(HasTransform<K, T>(), "a node kind without rotation and scale registers do-nothing entries");
+  const float value = FetchFloat(rd);
+  float& component = TransformOf<K, T>(rd)[axis];
+  if constexpr (T == Transform::Position && K::kSetsOnlyChangedPositionAndVisibility) {
+    if (value == component) return;  // ordered comparison: a NaN always counts as a change
+  }
+  component = value;
+  SyncAfterTransform<K, T>(rd);
+}
+
+template <typename K, Transform T>
+void SetTriple(RunDataHeader* rd) {
+  static_assert(HasTransform<K, T>(), "a node kind without rotation and scale registers do-nothing entries");
+  const float x = FetchFloat(rd);
+  const float y = FetchFloat(rd);
+  const float z = FetchFloat(rd);
+  float* v = TransformOf<K, T>(rd);
+  if constexpr (T == Transform::Position && K::kSetsOnlyChangedPositionAndVisibility) {
+    if (x == v[0] && y == v[1] && z == v[2]) return;
+  }
+  v[0] = x;
+  v[1] = y;
+  v[2] = z;
+  SyncAfterTransform<K, T>(rd);
+}
+
+// The local transform as the engine holds it, stored back into the node; the stored value when
+// the engine is not alive.
+template <typename K, Transform T>
+float LocalQuery(RunDataHeader* rd, int axis) {
+  if constexpr (!HasTransform<K, T>()) {
+    return 0.0f;
+  } else {
+    EngineMessageBlock request = NodeRequest<K>(rd);
+    request.a = axis;
+    EngineMessageBlock reply{};
+    if (SendNodeMessage<K>(rd, LocalQueryCode<T>(), request, &reply)) TransformOf<K, T>(rd)[axis] = reply.x;
+    return TransformOf<K, T>(rd)[axis];
+  }
+}
+
+// A node without a parent has its local transform as its absolute one: no message then.
+template <typename K, Transform T>
+float AbsoluteQuery(RunDataHeader* rd, int axis) {
+  if constexpr (!HasTransform<K, T>()) {
+    return 0.0f;
+  } else {
+    if (StateOf<K>(rd).parentFixedValue != 0) {
+      EngineMessageBlock reply{};
+      if (SendNodeMessage<K>(rd, AbsoluteQueryCode<T>(), NodeRequest<K>(rd), &reply)) return Axis(reply, axis);
+    }
+    return TransformOf<K, T>(rd)[axis];
+  }
+}
+
+template <typename K>
+void SetCollisionComponent(RunDataHeader* rd, float& component) {
+  const float value = FetchFloat(rd);
+  if (value == component) return;  // +0.0 equals -0.0; a NaN never equals anything
+  component = value;
+  if (StateOf<K>(rd).useCollisions != 0 && EngineAlive<K>(rd)) RunCollisionCheck<K>(rd);
+}
+
+template <typename K>
+void SetCulling(RunDataHeader* rd, int16_t mode) {
+  StateOf<K>(rd).automaticCulling = mode;
+  SyncIfAlive<K>(rd);
+}
+
+template <typename K>
+void SetUseCollisionsTo(RunDataHeader* rd, bool on) {
+  StateOf<K>(rd).useCollisions = on ? 1 : 0;
+  if constexpr (K::kClearsChainWhenCollisionsOff) {
+    if (!on) DropCollisionResults<K>(rd);
+  }
+  SyncIfAlive<K>(rd);
+}
+
+template <typename K>
+bool HasCollided(RunDataHeader* rd) {
+  if (!CollisionResultsReadable<K>(rd)) return false;
+  const CollisionRecord& first = StateOf<K>(rd).firstCollision;
+  return first.otherNode != nullptr || (first.next != nullptr && CountCollisionRecords(first.next) > 0);
+}
+
+enum class HitPoint { Location, Intersection };
+
+template <typename K, HitPoint P>
+int32_t HitPointOf(RunDataHeader* rd, ExprParams& params, int axis) {
+  const int32_t fixedValue = params.Int();
+  const CollisionRecord* record = CollisionRecordFor<K>(rd, fixedValue);
+  if (record == nullptr) return FloatResult(rd, 0.0f);
+  return FloatResult(rd, P == HitPoint::Location ? record->location[axis] : record->intersection[axis]);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- sync and lifecycle
+
+template <typename K>
+void VX_CDECL NodeCallback(int32_t phase, EngineMessageBlock* block) noexcept {
+  try {
+    if (phase != 0 || block == nullptr) return;  // only phase 0 means anything to a node
+    RunDataHeader* rd = PointerFromWord<RunDataHeader>(block->addressee);
+    if (rd == nullptr || StateOf<K>(rd).useCollisions == 0) return;
+    if (EngineAlive<K>(rd)) RunCollisionCheck<K>(rd);
+  } catch (...) {
+  }
+}
+
+template <typename K>
+void CreateNode(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
+  if (editData == nullptr) return;
+  const auto* edit = static_cast<const uint8_t*>(editData);
+  NodeEditBlock block;
+  std::memcpy(&block, edit + K::kEditBlockOffset, sizeof block);
+  auto& s = StateOf<K>(rd);
+
+  if constexpr (K::kTranspose2DModeOffset != 0) {
+    int16_t mode;
+    std::memcpy(&mode, edit + K::kEditTranspose2DModeOffset, sizeof mode);
+    *FieldAt<int16_t>(rd, K::kTranspose2DModeOffset) = mode;
+    if (mode >= kNoTransposition && mode <= kTranspose2dxTo3dx2dyInvertedTo3dz) {
+      detail::CopyVector(s.position, block.position);
+      const int32_t x = creation != nullptr ? creation->x : rd->x;
+      const int32_t y = creation != nullptr ? creation->y : rd->y;
+      ApplyTranspose2D(s.position, mode, x, y);
+    }
+    // Any other mode leaves `Position` at the host's zero fill.
+  } else {
+    detail::CopyVector(s.position, block.position);
+  }
+  if constexpr (K::kHasRotationAndScale) {
+    detail::CopyVector(s.rotation, block.rotation);
+    detail::CopyVector(s.scale, block.scale);
+  }
+  s.isVisible = block.visible;
+  s.automaticCulling = block.automaticCulling;
+  s.drawDebugData = block.drawDebugData;
+  s.useCollisions = block.useCollisions;
+  detail::CopyVector(s.collisionRadius, block.collisionRadius);
+  detail::CopyVector(s.collisionTranslation, block.collisionTranslation);
+  if constexpr (K::kZeroesFirstCollisionAtCreation) std::memset(&s.firstCollision, 0, sizeof s.firstCollision);
+  if constexpr (K::kZeroesHandleAtCreation) LinkOf<K>(rd).nodeHandle = 0;
+  s.autoAddPending = edit[K::kEditAutoAddOffset];
+}
+
+template <typename K>
+RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
+  auto& s = StateOf<K>(rd);
+  if (s.autoAddPending == 0) return nullptr;
+  s.autoAddPending = 0;  // first, so that the scan runs once in the object's life
+  RunDataHeader* kept = nullptr;
+  ForEachLiveObject(rd, [&](RunDataHeader* object) {
+    if (!IsAutoAttachEngine(object)) return true;
+    // Just found in the frame: no liveness test. A former engine is not told anything.
+    LinkOf<K>(rd).attachedEngine = object;
+    kept = object;
+    SyncNode<K>(rd, object);
+    return !K::kAutoAttachFirstEngineOnly;
+  });
+  return kept;
+}
+
+template <typename K>
+bool DetachAtDestroy(RunDataHeader* rd) {
+  NodeLink& link = LinkOf<K>(rd);
+  RunDataHeader* engine = link.attachedEngine;
+  if (!EngineReachable(engine, rd)) return false;
+  EngineMessageBlock request = NewRequest(engine);
+  request.subject = uint32_t(link.nodeHandle);
+  SendEngineMessage(engine, MSG_DETACH_NODE, request);
+  link.nodeHandle = 0;  // `AttachedEngine` stays as it is
+  return true;
+}
+
+template <typename K>
+void ApplyTranspose2DPerFrame(RunDataHeader* rd) {
+  static_assert(K::kTranspose2DModeOffset != 0, "only primitive and billboard follow their 2D position");
+  const int16_t mode = *FieldAt<int16_t>(rd, K::kTranspose2DModeOffset);
+  if (mode == kNoTransposition) return;
+  ApplyTranspose2D(StateOf<K>(rd).position, mode, rd->x, rd->y);
+  rd->frameFlag = 1;
+  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
+  if (!EngineReachable(engine, rd)) return;
+  if constexpr (K::kPerFrameSyncCarriesCallback) {
+    SyncNode<K>(rd, engine);
+  } else {
+    EngineMessageBlock request = NewRequest(engine);
+    request.extra = Word(rd);  // no callback address in this per-frame message
+    SendEngineMessage(engine, K::kAttachMessage, request);
+  }
+}
+
+// ---------------------------------------------------------------- collisions
+
+template <typename K>
+const CollisionRecord* CollisionRecordFor(RunDataHeader* rd, int32_t fixedValue) {
+  if (!CollisionResultsReadable<K>(rd)) return nullptr;
+  CollisionRecord& first = StateOf<K>(rd).firstCollision;
+  if (NamesNode(first, fixedValue)) return &first;
+  return first.next != nullptr ? FindCollisionRecord(first.next, fixedValue) : nullptr;
+}
+
+template <typename K>
+void DropCollisionResults(RunDataHeader* rd) {
+  CollisionRecord& first = StateOf<K>(rd).firstCollision;
+  // The chained records are the engine's: they are only touched while the engine is there.
+  if (first.next != nullptr && EngineAlive<K>(rd)) ClearCollisionChain(first.next);
+  first.otherNode = nullptr;
+  first.next = nullptr;
+}
+
+template <typename K>
+void RunCollisionCheck(RunDataHeader* rd) {
+  auto& s = StateOf<K>(rd);
+  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
+  const int32_t handle = LinkOf<K>(rd).nodeHandle;
+
+  EngineMessageBlock request = NewRequest(engine);
+  request.subject = uint32_t(handle);
+  EngineMessageBlock position{};
+  if (!SendToRememberedEngine(engine, rd, MSG_GET_ABS_POSITION, request, &position)) return;
+  // The engine may have gone during that message (its callback runs the game's events).
+  if (!EngineReachable(engine, rd)) return;
+
+  // The translation is added along the world axes, whatever the node's rotation.
+  const float centre[3] = {s.collisionTranslation[0] + position.x, s.collisionTranslation[1] + position.y,
+                           s.collisionTranslation[2] + position.z};
+  EngineMessageBlock radii{};
+  radii.x = s.collisionRadius[0];
+  radii.y = s.collisionRadius[1];
+  radii.z = s.collisionRadius[2];
+
+  CollisionRecord& first = s.firstCollision;
+  if (first.next != nullptr) ClearCollisionChain(first.next);
+  first.otherNode = nullptr;
+  first.next = nullptr;
+
+  EngineMessageBlock collide = NewRequest(engine);
+  collide.x = centre[0];
+  collide.y = centre[1];
+  collide.z = centre[2];
+  collide.subject = uint32_t(handle);
+  collide.extra = 0;
+  collide.second = Word(&radii);
+  EngineMessageBlock hits{};
+  hits.addressee = Word(&first);  // where the engine writes the first hit
+  if (!SendToRememberedEngine(engine, rd, MSG_COLLIDE, collide, &hits)) return;
+
+  // The events of each hit run here; a nested check may shorten the chain under this loop,
+  // which keeps its own count.
+  const int32_t count = hits.a;
+  for (int32_t i = 0; i < count; ++i) {
+    first.hitIndex = i;
+    RaiseOwnCondition(rd, K::kCollidedCondition);
+    RaiseOwnCondition(rd, K::kCollidedWithNodeCondition);
+  }
+}
+
+// ---------------------------------------------------------------- entries: conditions
+
+template <typename K>
+int32_t NodeEntries<K>::AddedToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
+  RunDataHeader* object = FindObjectByFixedValue(FetchInt(rd), rd);
+  return object != nullptr && object->identifier == kEngineId && object == LinkOf<K>(rd).attachedEngine ? 1 : 0;
+}
+
+template <typename K>
+int32_t NodeEntries<K>::HasParentNode(RunDataHeader* rd, uint32_t, uint32_t) {
+  EngineMessageBlock reply{};
+  if (SendNodeMessage<K>(rd, MSG_HAS_PARENT, NodeRequest<K>(rd), &reply) && reply.flag == 0)
+    StateOf<K>(rd).parentFixedValue = 0;
+  auto& s = StateOf<K>(rd);
+  if (s.parentFixedValue == 0) return 0;
+  if (FindObjectByFixedValue(s.parentFixedValue, rd) == nullptr) {
+    s.parentFixedValue = 0;  // the parent object has left the frame
+    return 0;
+  }
+  return 1;
+}
+
+template <typename K>
+int32_t NodeEntries<K>::XPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
+  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, 0));
+}
+template <typename K>
+int32_t NodeEntries<K>::YPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
+  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, 1));
+}
+template <typename K>
+int32_t NodeEntries<K>::ZPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
+  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, 2));
+}
+
+template <typename K>
+int32_t NodeEntries<K>::IsVisible(RunDataHeader* rd, uint32_t, uint32_t) {
+  return StateOf<K>(rd).isVisible;
+}
+template <typename K>
+int32_t NodeEntries<K>::IsDrawingDebugData(RunDataHeader* rd, uint32_t, uint32_t) {
+  return StateOf<K>(rd).drawDebugData;
+}
+
+template <typename K>
+int32_t NodeEntries<K>::IsTrulyVisible(RunDataHeader* rd, uint32_t, uint32_t) {
+  if (StateOf<K>(rd).parentFixedValue != 0) {
+    EngineMessageBlock reply{};
+    if (SendNodeMessage<K>(rd, MSG_IS_TRULY_VISIBLE, NodeRequest<K>(rd), &reply)) return reply.flag;
+  }
+  return StateOf<K>(rd).isVisible;
+}
+
+template <typename K>
+int32_t NodeEntries<K>::UsesCollisions(RunDataHeader* rd, uint32_t, uint32_t) {
+  return StateOf<K>(rd).useCollisions;
+}
+
+template <typename K>
+int32_t NodeEntries<K>::HasCollidedWithANode(RunDataHeader* rd, uint32_t, uint32_t) {
+  if constexpr (K::kSyncsBeforeCollisionTest) SyncIfAlive<K>(rd);
+  return detail::HasCollided<K>(rd) ? 1 : 0;
+}
+
+template <typename K>
+int32_t NodeEntries<K>::HasCollidedWithNode(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t fixedValue = FetchInt(rd);
+  if constexpr (K::kSyncsBeforeCollisionTest) SyncIfAlive<K>(rd);
+  return CollisionRecordFor<K>(rd, fixedValue) != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- entries: actions
+
+template <typename K>
+void NodeEntries<K>::AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
+  RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
+  if (engine == nullptr) return;
+  // The host has just produced the object, so it is in the frame. A former engine keeps its
+  // registration of the node: it is not told.
+  LinkOf<K>(rd).attachedEngine = engine;
+  SyncNode<K>(rd, engine);
+}
+
+template <typename K>
+void NodeEntries<K>::RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
+  RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
+  if (engine == nullptr) return;
+  NodeLink& link = LinkOf<K>(rd);
+  EngineMessageBlock request = NewRequest(engine);
+  request.subject = uint32_t(link.nodeHandle);
+  SendEngineMessage(engine, MSG_DETACH_NODE, request);
+  link.nodeHandle = 0;
+  link.attachedEngine = nullptr;
+}
+
+template <typename K>
+void NodeEntries<K>::SetParentNode(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t fixedValue = FetchInt(rd);
+  RunDataHeader* parent = fixedValue != 0 ? FindObjectByFixedValue(fixedValue, rd) : nullptr;
+  EngineMessageBlock request = NodeRequest<K>(rd);
+  request.extra = Word(parent);
+  EngineMessageBlock reply{};
+  uint8_t accepted = 0;
+  if (SendNodeMessage<K>(rd, MSG_SET_PARENT, request, &reply)) accepted = reply.flag;
+  // Only the engine can make a parent: without one the stored parent is cleared.
+  StateOf<K>(rd).parentFixedValue = accepted != 0 ? fixedValue : 0;
+}
+
+template <typename K>
+void NodeEntries<K>::SetXCoordinate(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Position>(rd, 0);
+}
+template <typename K>
+void NodeEntries<K>::SetYCoordinate(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Position>(rd, 1);
+}
+template <typename K>
+void NodeEntries<K>::SetZCoordinate(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Position>(rd, 2);
+}
+template <typename K>
+void NodeEntries<K>::SetXAngle(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Rotation>(rd, 0);
+}
+template <typename K>
+void NodeEntries<K>::SetYAngle(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Rotation>(rd, 1);
+}
+template <typename K>
+void NodeEntries<K>::SetZAngle(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Rotation>(rd, 2);
+}
+template <typename K>
+void NodeEntries<K>::SetXScale(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Scale>(rd, 0);
+}
+template <typename K>
+void NodeEntries<K>::SetYScale(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Scale>(rd, 1);
+}
+template <typename K>
+void NodeEntries<K>::SetZScale(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Scale>(rd, 2);
+}
+
+template <typename K>
+void NodeEntries<K>::Show(RunDataHeader* rd, uint32_t, uint32_t) {
+  StateOf<K>(rd).isVisible = 1;
+  SyncIfAlive<K>(rd);
+}
+template <typename K>
+void NodeEntries<K>::Hide(RunDataHeader* rd, uint32_t, uint32_t) {
+  StateOf<K>(rd).isVisible = 0;
+  SyncIfAlive<K>(rd);
+}
+
+template <typename K>
+void NodeEntries<K>::SetVisibility(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t value = FetchInt(rd);
+  const uint8_t visible = value != 0 ? 1 : 0;
+  auto& s = StateOf<K>(rd);
+  if constexpr (K::kSetsOnlyChangedPositionAndVisibility) {
+    if (visible == s.isVisible) return;
+    s.isVisible = visible;
+  } else {
+    s.isVisible = visible;
+    if (value == -1) SendNodeMessage<K>(rd, MSG_VISIBILITY_SPECIAL, NodeRequest<K>(rd));
+  }
+  SyncIfAlive<K>(rd);
+}
+
+template <typename K>
+void NodeEntries<K>::SetCullingBox(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCulling<K>(rd, kCullBox);
+}
+template <typename K>
+void NodeEntries<K>::SetCullingFrustumBox(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCulling<K>(rd, kCullFrustumBox);
+}
+template <typename K>
+void NodeEntries<K>::SetCullingFrustumSphere(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCulling<K>(rd, kCullFrustumSphere);
+}
+template <typename K>
+void NodeEntries<K>::SetCullingOff(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCulling<K>(rd, kCullOff);
+}
+template <typename K>
+void NodeEntries<K>::SetCullingMode(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t value = FetchInt(rd);
+  int16_t mode = kCullFrustumSphere;
+  if (value <= kCullOff) {
+    mode = kCullOff;
+  } else if (value < kCullFrustumSphere) {
+    mode = int16_t(value);
+  }
+  detail::SetCulling<K>(rd, mode);
+}
+
+template <typename K>
+void NodeEntries<K>::DrawDebugDataOff(RunDataHeader* rd, uint32_t, uint32_t) {
+  StateOf<K>(rd).drawDebugData = 0;
+  SyncIfAlive<K>(rd);
+}
+template <typename K>
+void NodeEntries<K>::DrawDebugDataOn(RunDataHeader* rd, uint32_t, uint32_t) {
+  StateOf<K>(rd).drawDebugData = 1;
+  SyncIfAlive<K>(rd);
+}
+template <typename K>
+void NodeEntries<K>::SetDrawDebugData(RunDataHeader* rd, uint32_t, uint32_t) {
+  StateOf<K>(rd).drawDebugData = FetchInt(rd) != 0 ? 1 : 0;
+  SyncIfAlive<K>(rd);
+}
+
+template <typename K>
+void NodeEntries<K>::UseCollisionsOn(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetUseCollisionsTo<K>(rd, true);
+}
+template <typename K>
+void NodeEntries<K>::UseCollisionsOff(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetUseCollisionsTo<K>(rd, false);
+}
+template <typename K>
+void NodeEntries<K>::SetUseCollisions(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetUseCollisionsTo<K>(rd, FetchInt(rd) != 0);
+}
+
+template <typename K>
+void NodeEntries<K>::SetCollisionXRadius(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionRadius[0]);
+}
+template <typename K>
+void NodeEntries<K>::SetCollisionYRadius(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionRadius[1]);
+}
+template <typename K>
+void NodeEntries<K>::SetCollisionZRadius(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionRadius[2]);
+}
+template <typename K>
+void NodeEntries<K>::SetCollisionXTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionTranslation[0]);
+}
+template <typename K>
+void NodeEntries<K>::SetCollisionYTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionTranslation[1]);
+}
+template <typename K>
+void NodeEntries<K>::SetCollisionZTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionTranslation[2]);
+}
+
+template <typename K>
+void NodeEntries<K>::SetPosition(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetTriple<K, detail::Transform::Position>(rd);
+}
+template <typename K>
+void NodeEntries<K>::SetRotation(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetTriple<K, detail::Transform::Rotation>(rd);
+}
+template <typename K>
+void NodeEntries<K>::SetScale(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetTriple<K, detail::Transform::Scale>(rd);
+}
+
+// ---------------------------------------------------------------- entries: expressions
+
+template <typename K>
+int32_t NodeEntries<K>::ParentNode(RunDataHeader* rd, ExprParams&) {
+  EngineMessageBlock reply{};
+  if (SendNodeMessage<K>(rd, MSG_HAS_PARENT, NodeRequest<K>(rd), &reply) && reply.flag != 0)
+    return StateOf<K>(rd).parentFixedValue;
+  StateOf<K>(rd).parentFixedValue = 0;
+  return 0;
+}
+
+#define VX_NODE_LOCAL_QUERY(Name, T, axis)                                      \
+  template <typename K>                                                         \
+  int32_t NodeEntries<K>::Name(RunDataHeader* rd, ExprParams&) {                \
+    return FloatResult(rd, detail::LocalQuery<K, detail::Transform::T>(rd, axis)); \
+  }
+VX_NODE_LOCAL_QUERY(XPosition, Position, 0)
+VX_NODE_LOCAL_QUERY(YPosition, Position, 1)
+VX_NODE_LOCAL_QUERY(ZPosition, Position, 2)
+VX_NODE_LOCAL_QUERY(XRotation, Rotation, 0)
+VX_NODE_LOCAL_QUERY(YRotation, Rotation, 1)
+VX_NODE_LOCAL_QUERY(ZRotation, Rotation, 2)
+VX_NODE_LOCAL_QUERY(XScale, Scale, 0)
+VX_NODE_LOCAL_QUERY(YScale, Scale, 1)
+VX_NODE_LOCAL_QUERY(ZScale, Scale, 2)
+#undef VX_NODE_LOCAL_QUERY
+
+// An integer in every kind, whatever kind of result the plug-in registers.
+template <typename K>
+int32_t NodeEntries<K>::AutoCull(RunDataHeader* rd, ExprParams&) {
+  return StateOf<K>(rd).automaticCulling;
+}
+
+#define VX_NODE_ABSOLUTE_QUERY(Name, T, axis)                                      \
+  template <typename K>                                                            \
+  int32_t NodeEntries<K>::Name(RunDataHeader* rd, ExprParams&) {                   \
+    return FloatResult(rd, detail::AbsoluteQuery<K, detail::Transform::T>(rd, axis)); \
+  }
+VX_NODE_ABSOLUTE_QUERY(AbsoluteXPosition, Position, 0)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteYPosition, Position, 1)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteZPosition, Position, 2)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteXRotation, Rotation, 0)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteYRotation, Rotation, 1)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteZRotation, Rotation, 2)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteXScale, Scale, 0)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteYScale, Scale, 1)
+VX_NODE_ABSOLUTE_QUERY(AbsoluteZScale, Scale, 2)
+#undef VX_NODE_ABSOLUTE_QUERY
+
+template <typename K>
+int32_t NodeEntries<K>::CollisionXRadius(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).collisionRadius[0]);
+}
+template <typename K>
+int32_t NodeEntries<K>::CollisionYRadius(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).collisionRadius[1]);
+}
+template <typename K>
+int32_t NodeEntries<K>::CollisionZRadius(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).collisionRadius[2]);
+}
+template <typename K>
+int32_t NodeEntries<K>::CollisionXTranslation(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).collisionTranslation[0]);
+}
+template <typename K>
+int32_t NodeEntries<K>::CollisionYTranslation(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).collisionTranslation[1]);
+}
+template <typename K>
+int32_t NodeEntries<K>::CollisionZTranslation(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).collisionTranslation[2]);
+}
+
+template <typename K>
+int32_t NodeEntries<K>::XCollisionIntersection(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, 0);
+}
+template <typename K>
+int32_t NodeEntries<K>::YCollisionIntersection(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, 1);
+}
+template <typename K>
+int32_t NodeEntries<K>::ZCollisionIntersection(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, 2);
+}
+template <typename K>
+int32_t NodeEntries<K>::XCollisionLocation(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, 0);
+}
+template <typename K>
+int32_t NodeEntries<K>::YCollisionLocation(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, 1);
+}
+template <typename K>
+int32_t NodeEntries<K>::ZCollisionLocation(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, 2);
+}
+
+// The node of the hit being reported (during a check) or of the last hit (after it).
+template <typename K>
+int32_t NodeEntries<K>::FVLastCollision(RunDataHeader* rd, ExprParams&) {
+  if (!CollisionResultsReadable<K>(rd)) return 0;
+  const CollisionRecord* record = &StateOf<K>(rd).firstCollision;
+  const int32_t hitIndex = record->hitIndex;
+  for (int32_t i = 0; i < hitIndex; ++i) {
+    record = record->next;
+    if (record == nullptr) return 0;  // the chain is shorter: a nested check may have refilled it
+  }
+  return record->otherNode != nullptr ? record->otherNode->fixedValue : 0;
+}
+
+}  // namespace vx::node
