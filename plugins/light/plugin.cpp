@@ -1,21 +1,244 @@
-// Constants and lifecycle of this plug-in. Its entries and own bodies arrive with its own work.
+// The light plug-in: point, spot and directional lights on the shared node core. Every setter
+// stores into the run data and, while attached to a live engine, sends `MSG_ATTACH_LIGHT` so that
+// the engine re-reads the whole record in place.
 #include "framework/plugin.h"
+#include "framework/services.h"
+#include "node/node.h"
+#include "plugins/light/light_records.h"
+
+namespace vx::light {
+namespace {
+
+using node::LightNode;
+
+LightRunData* Data(RunDataHeader* rd) { return reinterpret_cast<LightRunData*>(rd); }
+
+// ---- the light's own setters ----
+
+template <uint32_t LightRunData::*Colour>
+void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
+  Data(rd)->*Colour = colour;  // the host hands a first-place colour over as the routine's word
+  node::SyncIfAlive<LightNode>(rd);
+}
+
+template <float LightRunData::*Field>
+void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->*Field = FetchFloat(rd);
+  node::SyncIfAlive<LightNode>(rd);
+}
+
+// Radius and linear attenuation are each other's reciprocal, in float32 and unguarded: a zero
+// gives an infinity of its sign and a NaN stays a NaN, as stored games expect.
+void SetRadius(RunDataHeader* rd, uint32_t, uint32_t) {
+  LightRunData* d = Data(rd);
+  const float r = FetchFloat(rd);
+  d->radius = r;
+  d->linearAttenuation = 1.0f / r;
+  d->constantAttenuation = 0.0f;
+  d->quadraticAttenuation = 0.0f;
+  node::SyncIfAlive<LightNode>(rd);
+}
+
+void SetLinearAttenuation(RunDataHeader* rd, uint32_t, uint32_t) {
+  LightRunData* d = Data(rd);
+  const float x = FetchFloat(rd);
+  d->linearAttenuation = x;
+  d->radius = 1.0f / x;
+  node::SyncIfAlive<LightNode>(rd);
+}
+
+template <int16_t Type>
+void SetLightTypeTo(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->lightType = Type;
+  node::SyncIfAlive<LightNode>(rd);
+}
+
+// An unknown type keeps the stored one, but the engine is still told.
+void SetLightType(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t type = FetchInt(rd);
+  if (type >= kPoint && type <= kDirectional) Data(rd)->lightType = int16_t(type);
+  node::SyncIfAlive<LightNode>(rd);
+}
+
+// ---- the light's own expressions: answered from the run data ----
+
+template <uint32_t LightRunData::*Colour>
+int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
+  return int32_t(Data(rd)->*Colour);
+}
+
+template <float LightRunData::*Field>
+int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, Data(rd)->*Field);
+}
+
+int32_t LightTypeOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->lightType; }
+
+}  // namespace
+
+// The light's instance of the node sync.
+void SyncLightNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<LightNode>(rd, engine); }
+
+}  // namespace vx::light
+
+// ---------------------------------------------------------------- registration, in host order
+
+namespace {
+
+using namespace vx;
+using N = node::NodeEntries<node::LightNode>;
+using light::LightRunData;
+
+constexpr uint16_t kRaised = kRaisedConditionFlags;
+
+// Conditions
+VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
+VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
+VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
+VX_CONDITION(kConditionFlags, "Y position of %o %0", N::YPositionCompare, PARAM_COMPARISON, "Compare Y position to a value");
+VX_CONDITION(kConditionFlags, "Z position of %o %0", N::ZPositionCompare, PARAM_COMPARISON, "Compare Z position to a value");
+VX_CONDITION(kConditionFlags, "%o : Is visible", N::IsVisible);
+VX_CONDITION(kConditionFlags, "%o : Is Drawing Debug Data", N::IsDrawingDebugData);
+VX_CONDITION(kConditionFlags, "%o : Is truly visible", N::IsTrulyVisible);
+VX_CONDITION(kConditionFlags, "%o : Uses collisions", N::UsesCollisions);
+VX_CONDITION(kRaised, "%o : Has collided with a node", N::HasCollidedWithANode);
+VX_CONDITION(kRaised, "%o : Has collided with node: %0", N::HasCollidedWithNode, PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node that the object may collide with");
+
+// Actions
+VX_ACTION("Add to Vorlanx Engine (%0)", N::AddToEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
+VX_ACTION("Remove from Vorlanx Engine (%0)", N::RemoveFromEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
+VX_ACTION("Set Parent Node to %0", N::SetParentNode, PARAM_NUMBER, "Enter Fixed Value of an Vorlanx Node (0 for none)");
+VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
+VX_ACTION("Set Y Coordinate to %0", N::SetYCoordinate, PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)");
+VX_ACTION("Set Z Coordinate to %0", N::SetZCoordinate, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_ACTION("Set X Angle to %0", N::SetXAngle, PARAM_NUMBER, "Enter X Angle (decimal accepted)");
+VX_ACTION("Set Y Angle to %0", N::SetYAngle, PARAM_NUMBER, "Enter Y Angle (decimal accepted)");
+VX_ACTION("Set Z Angle to %0", N::SetZAngle, PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set X Scale to %0", N::SetXScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)");
+VX_ACTION("Set Y Scale to %0", N::SetYScale, PARAM_NUMBER, "Enter Y Scale (decimal accepted)");
+VX_ACTION("Set Z Scale to %0", N::SetZScale, PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Show", N::Show);
+VX_ACTION("Hide", N::Hide);
+VX_ACTION("Set visibility to %0", N::SetVisibility, PARAM_NUMBER, "Set visibility (0 = hide, 1 = show)");
+VX_ACTION("Set Automatic Culling mode to Box", N::SetCullingBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Box", N::SetCullingFrustumBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Sphere", N::SetCullingFrustumSphere);
+VX_ACTION("Set Automatic Culling mode to Off", N::SetCullingOff);
+VX_ACTION("Set Automatic Culling mode to %0", N::SetCullingMode, PARAM_NUMBER, "Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)");
+VX_ACTION("Draw Debug Data: Off", N::DrawDebugDataOff);
+VX_ACTION("Draw Debug Data: On", N::DrawDebugDataOn);
+VX_ACTION("Draw Debug Data: %0", N::SetDrawDebugData, PARAM_NUMBER, "Set Draw Debug Data (0 = Off, 1 = On)");
+VX_ACTION("Set Ambient Colour to %0", light::SetColour<&LightRunData::ambientColour>, PARAM_COLOUR, "Pick colour...");
+VX_ACTION("Set Diffuse Colour to %0", light::SetColour<&LightRunData::diffuseColour>, PARAM_COLOUR, "Pick colour...");
+VX_ACTION("Set Specular Colour to %0", light::SetColour<&LightRunData::specularColour>, PARAM_COLOUR, "Pick colour...");
+VX_ACTION("Set Radius to %0", light::SetRadius, PARAM_NUMBER, "Enter Radius (default: 100.0)");
+VX_ACTION("Light Type: Point", light::SetLightTypeTo<light::kPoint>);
+VX_ACTION("Light Type: Spot", light::SetLightTypeTo<light::kSpot>);
+VX_ACTION("Light Type: Directional", light::SetLightTypeTo<light::kDirectional>);
+VX_ACTION("Light Type: %0", light::SetLightType, PARAM_NUMBER, "Set Light Type (0 = Point, 1 = Spot, 2 = Directional)");
+VX_ACTION("Set Spotlight Inner Cone Angle to %0", light::SetFloat<&LightRunData::innerConeAngle>, PARAM_NUMBER, "Enter Inner Cone Angle (default: 0.0)");
+VX_ACTION("Set Spotlight Outer Cone Angle to %0", light::SetFloat<&LightRunData::outerConeAngle>, PARAM_NUMBER, "Enter Outer Cone Angle (default: 45.0)");
+VX_ACTION("Set Constant Attenuation to %0", light::SetFloat<&LightRunData::constantAttenuation>, PARAM_NUMBER, "Enter Constant Attenuation Factor (default: 1.0)");
+VX_ACTION("Set Linear Attenuation to %0", light::SetLinearAttenuation, PARAM_NUMBER, "Enter Linear Attenuation Factor (default: 0.0)");
+VX_ACTION("Set Quadratic Attenuation to %0", light::SetFloat<&LightRunData::quadraticAttenuation>, PARAM_NUMBER, "Enter Quadratic Attenuation Factor (default: 0.0)");
+VX_ACTION("Set Falloff to %0", light::SetFloat<&LightRunData::falloff>, PARAM_NUMBER, "Enter Falloff (default: 2.0)");
+VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
+VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);
+VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
+VX_ACTION("Set Collision X Radius to %0", N::SetCollisionXRadius, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
+VX_ACTION("Set Collision Y Radius to %0", N::SetCollisionYRadius, PARAM_NUMBER, "Enter Y Radius (decimal accepted)");
+VX_ACTION("Set Collision Z Radius to %0", N::SetCollisionZRadius, PARAM_NUMBER, "Enter Z Radius (decimal accepted)");
+VX_ACTION("Set Collision X Translation to %0", N::SetCollisionXTranslation, PARAM_NUMBER, "Enter X Translation (decimal accepted)");
+VX_ACTION("Set Collision Y Translation to %0", N::SetCollisionYTranslation, PARAM_NUMBER, "Enter Y Translation (decimal accepted)");
+VX_ACTION("Set Collision Z Translation to %0", N::SetCollisionZTranslation, PARAM_NUMBER, "Enter Z Translation (decimal accepted)");
+VX_ACTION("Set Position to %0, %1, %2", N::SetPosition, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_ACTION("Set Rotation to %0, %1, %2", N::SetRotation, PARAM_NUMBER, "Enter X Angle (decimal accepted)", PARAM_NUMBER, "Enter Y Angle (decimal accepted)", PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set Scale to %0, %1, %2", N::SetScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)", PARAM_NUMBER, "Enter Y Scale (decimal accepted)", PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+
+// Expressions
+VX_EXPRESSION(EXPR_INT, "ParentNode(", N::ParentNode);
+VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::XPosition);
+VX_EXPRESSION(EXPR_FLOAT, "YPosition(", N::YPosition);
+VX_EXPRESSION(EXPR_FLOAT, "ZPosition(", N::ZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::XRotation);
+VX_EXPRESSION(EXPR_FLOAT, "YRotation(", N::YRotation);
+VX_EXPRESSION(EXPR_FLOAT, "ZRotation(", N::ZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::XScale);
+VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::YScale);
+VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ZScale);
+VX_EXPRESSION(EXPR_FLOAT, "AutoCull(", N::AutoCull);  // registered float, answers an integer
+VX_EXPRESSION(EXPR_INT, "AmbientColour(", light::ColourOf<&LightRunData::ambientColour>);
+VX_EXPRESSION(EXPR_INT, "DiffuseColour(", light::ColourOf<&LightRunData::diffuseColour>);
+VX_EXPRESSION(EXPR_INT, "SpecularColour(", light::ColourOf<&LightRunData::specularColour>);
+VX_EXPRESSION(EXPR_FLOAT, "Radius(", light::FloatOf<&LightRunData::radius>);
+VX_EXPRESSION(EXPR_INT, "LightType(", light::LightTypeOf);
+VX_EXPRESSION(EXPR_FLOAT, "SpotInnerCAngle(", light::FloatOf<&LightRunData::innerConeAngle>);
+VX_EXPRESSION(EXPR_FLOAT, "SpotOuterCAngle(", light::FloatOf<&LightRunData::outerConeAngle>);
+VX_EXPRESSION(EXPR_FLOAT, "ConstantAttenuation(", light::FloatOf<&LightRunData::constantAttenuation>);
+VX_EXPRESSION(EXPR_FLOAT, "LinearAttenuation(", light::FloatOf<&LightRunData::linearAttenuation>);
+VX_EXPRESSION(EXPR_FLOAT, "QuadraticAttenuation(", light::FloatOf<&LightRunData::quadraticAttenuation>);
+VX_EXPRESSION(EXPR_FLOAT, "Falloff(", light::FloatOf<&LightRunData::falloff>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsoluteXPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsoluteYPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsoluteZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXRotation(", N::AbsoluteXRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYRotation(", N::AbsoluteYRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZRotation(", N::AbsoluteZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXScale(", N::AbsoluteXScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYScale(", N::AbsoluteYScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteZScale);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionXRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionYRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionZRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXTranslation(", N::CollisionXTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYTranslation(", N::CollisionYTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZTranslation(", N::CollisionZTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionIntersection(", N::XCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionIntersection(", N::YCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionIntersection(", N::ZCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionLocation(", N::XCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionLocation(", N::YCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionLocation(", N::ZCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
 
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'L', 'I'),  // identifier
-    132,                           // editDataSize
-    0x901,                           // objectFlags
+    132,                         // editDataSize
+    0x901,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    580,                           // runDataSize
-    360,                           // headerSize
+    580,                         // runDataSize
+    360,                         // headerSize
     1,                           // HandleRunObject result
 };
 
-void Create(RunDataHeader*, const void*, const CreationRecord*) {}
-void Handle(RunDataHeader*) {}
-void Destroy(RunDataHeader*) {}
+void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
+  if (editData == nullptr) return;
+  light::LightRunData* d = light::Data(rd);
+  const auto* edit = static_cast<const light::LightEditData*>(editData);
+  node::CreateNode<node::LightNode>(rd, editData, creation);
+  d->ambientColour = edit->ambientColour;
+  d->diffuseColour = edit->diffuseColour;
+  d->specularColour = edit->specularColour;
+  d->radius = edit->radius;
+  d->lightType = edit->lightType;
+  d->innerConeAngle = edit->innerConeAngle;
+  d->outerConeAngle = edit->outerConeAngle;
+  d->constantAttenuation = edit->constantAttenuation;
+  d->linearAttenuation = edit->linearAttenuation;
+  d->quadraticAttenuation = edit->quadraticAttenuation;
+  d->falloff = edit->falloff;
+  // Nothing is sent here: attachment waits for the first frame or an action.
+}
+
+void Handle(RunDataHeader* rd) { node::AutoAttachOnce<node::LightNode>(rd); }
+
+void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<node::LightNode>(rd); }
 
 }  // namespace vx::plugin
