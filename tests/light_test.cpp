@@ -1,0 +1,379 @@
+// The light plug-in as the host drives it: its entry table, creation, frames, destruction, and
+// the light's own setters and expressions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "framework/services.h"
+#include "testkit/engine.h"
+#include "testkit/host.h"
+#include "testkit/node_support.h"
+
+using namespace vxt;
+using namespace vxt::light;
+using vx::AceKind;
+
+namespace {
+
+// ---------------------------------------------------------------- the entry table
+
+struct Row {
+  const char* title;
+  std::vector<uint16_t> types;
+  std::vector<std::string> prompts;
+  uint16_t flags;  // conditions: flags; expressions: the registered kind
+};
+
+const char kFixedValueOfEngine[] = "Enter Vorlanx Engine Fixed Value";
+const char kSelectEngine[] = "Select Vorlanx Engine object";
+const char kFixedValueOfNode[] = "Enter Fixed Value of Vorlanx Node";
+
+const std::vector<Row> kConditions = {
+    {"%o : Added to Vorlanx Engine (%0)", {22}, {kFixedValueOfEngine}, 0x220},
+    {"%o : Has Parent Node", {}, {}, 0x220},
+    {"X position of %o %0", {23}, {"Compare X position to a value"}, 0x220},
+    {"Y position of %o %0", {23}, {"Compare Y position to a value"}, 0x220},
+    {"Z position of %o %0", {23}, {"Compare Z position to a value"}, 0x220},
+    {"%o : Is visible", {}, {}, 0x220},
+    {"%o : Is Drawing Debug Data", {}, {}, 0x220},
+    {"%o : Is truly visible", {}, {}, 0x220},
+    {"%o : Uses collisions", {}, {}, 0x220},
+    {"%o : Has collided with a node", {}, {}, 0},
+    {"%o : Has collided with node: %0", {22}, {"Enter Fixed Value of Vorlanx Node that the object may collide with"}, 0},
+};
+
+const std::vector<Row> kActions = {
+    {"Add to Vorlanx Engine (%0)", {1}, {kSelectEngine}, 0},
+    {"Remove from Vorlanx Engine (%0)", {1}, {kSelectEngine}, 0},
+    {"Set Parent Node to %0", {22}, {"Enter Fixed Value of an Vorlanx Node (0 for none)"}, 0},
+    {"Set X Coordinate to %0", {22}, {"Enter X Coordinate (decimal accepted)"}, 0},
+    {"Set Y Coordinate to %0", {22}, {"Enter Y Coordinate (decimal accepted)"}, 0},
+    {"Set Z Coordinate to %0", {22}, {"Enter Z Coordinate (decimal accepted)"}, 0},
+    {"Set X Angle to %0", {22}, {"Enter X Angle (decimal accepted)"}, 0},
+    {"Set Y Angle to %0", {22}, {"Enter Y Angle (decimal accepted)"}, 0},
+    {"Set Z Angle to %0", {22}, {"Enter Z Angle (decimal accepted)"}, 0},
+    {"Set X Scale to %0", {22}, {"Enter X Scale (decimal accepted)"}, 0},
+    {"Set Y Scale to %0", {22}, {"Enter Y Scale (decimal accepted)"}, 0},
+    {"Set Z Scale to %0", {22}, {"Enter Z Scale (decimal accepted)"}, 0},
+    {"Show", {}, {}, 0},
+    {"Hide", {}, {}, 0},
+    {"Set visibility to %0", {22}, {"Set visibility (0 = hide, 1 = show)"}, 0},
+    {"Set Automatic Culling mode to Box", {}, {}, 0},
+    {"Set Automatic Culling mode to Frustum Box", {}, {}, 0},
+    {"Set Automatic Culling mode to Frustum Sphere", {}, {}, 0},
+    {"Set Automatic Culling mode to Off", {}, {}, 0},
+    {"Set Automatic Culling mode to %0", {22},
+     {"Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)"}, 0},
+    {"Draw Debug Data: Off", {}, {}, 0},
+    {"Draw Debug Data: On", {}, {}, 0},
+    {"Draw Debug Data: %0", {22}, {"Set Draw Debug Data (0 = Off, 1 = On)"}, 0},
+    {"Set Ambient Colour to %0", {24}, {"Pick colour..."}, 0},
+    {"Set Diffuse Colour to %0", {24}, {"Pick colour..."}, 0},
+    {"Set Specular Colour to %0", {24}, {"Pick colour..."}, 0},
+    {"Set Radius to %0", {22}, {"Enter Radius (default: 100.0)"}, 0},
+    {"Light Type: Point", {}, {}, 0},
+    {"Light Type: Spot", {}, {}, 0},
+    {"Light Type: Directional", {}, {}, 0},
+    {"Light Type: %0", {22}, {"Set Light Type (0 = Point, 1 = Spot, 2 = Directional)"}, 0},
+    {"Set Spotlight Inner Cone Angle to %0", {22}, {"Enter Inner Cone Angle (default: 0.0)"}, 0},
+    {"Set Spotlight Outer Cone Angle to %0", {22}, {"Enter Outer Cone Angle (default: 45.0)"}, 0},
+    {"Set Constant Attenuation to %0", {22}, {"Enter Constant Attenuation Factor (default: 1.0)"}, 0},
+    {"Set Linear Attenuation to %0", {22}, {"Enter Linear Attenuation Factor (default: 0.0)"}, 0},
+    {"Set Quadratic Attenuation to %0", {22}, {"Enter Quadratic Attenuation Factor (default: 0.0)"}, 0},
+    {"Set Falloff to %0", {22}, {"Enter Falloff (default: 2.0)"}, 0},
+    {"Use Collisions: On", {}, {}, 0},
+    {"Use Collisions: Off", {}, {}, 0},
+    {"Use Collisions: %0", {22}, {"Set Use Collisions (0 = Off, 1 = On)"}, 0},
+    {"Set Collision X Radius to %0", {22}, {"Enter X Radius (decimal accepted)"}, 0},
+    {"Set Collision Y Radius to %0", {22}, {"Enter Y Radius (decimal accepted)"}, 0},
+    {"Set Collision Z Radius to %0", {22}, {"Enter Z Radius (decimal accepted)"}, 0},
+    {"Set Collision X Translation to %0", {22}, {"Enter X Translation (decimal accepted)"}, 0},
+    {"Set Collision Y Translation to %0", {22}, {"Enter Y Translation (decimal accepted)"}, 0},
+    {"Set Collision Z Translation to %0", {22}, {"Enter Z Translation (decimal accepted)"}, 0},
+    {"Set Position to %0, %1, %2", {22, 22, 22},
+     {"Enter X Coordinate (decimal accepted)", "Enter Y Coordinate (decimal accepted)",
+      "Enter Z Coordinate (decimal accepted)"}, 0},
+    {"Set Rotation to %0, %1, %2", {22, 22, 22},
+     {"Enter X Angle (decimal accepted)", "Enter Y Angle (decimal accepted)", "Enter Z Angle (decimal accepted)"}, 0},
+    {"Set Scale to %0, %1, %2", {22, 22, 22},
+     {"Enter X Scale (decimal accepted)", "Enter Y Scale (decimal accepted)", "Enter Z Scale (decimal accepted)"}, 0},
+};
+
+constexpr uint16_t I = 0, F = 2;
+const std::vector<Row> kExpressions = {
+    {"ParentNode(", {}, {}, I},           {"XPosition(", {}, {}, F},
+    {"YPosition(", {}, {}, F},            {"ZPosition(", {}, {}, F},
+    {"XRotation(", {}, {}, F},            {"YRotation(", {}, {}, F},
+    {"ZRotation(", {}, {}, F},            {"XScale(", {}, {}, F},
+    {"YScale(", {}, {}, F},               {"ZScale(", {}, {}, F},
+    {"AutoCull(", {}, {}, F},             {"AmbientColour(", {}, {}, I},
+    {"DiffuseColour(", {}, {}, I},        {"SpecularColour(", {}, {}, I},
+    {"Radius(", {}, {}, F},               {"LightType(", {}, {}, I},
+    {"SpotInnerCAngle(", {}, {}, F},      {"SpotOuterCAngle(", {}, {}, F},
+    {"ConstantAttenuation(", {}, {}, F},  {"LinearAttenuation(", {}, {}, F},
+    {"QuadraticAttenuation(", {}, {}, F}, {"Falloff(", {}, {}, F},
+    {"AbsoluteXPosition(", {}, {}, F},    {"AbsoluteYPosition(", {}, {}, F},
+    {"AbsoluteZPosition(", {}, {}, F},    {"AbsoluteXRotation(", {}, {}, F},
+    {"AbsoluteYRotation(", {}, {}, F},    {"AbsoluteZRotation(", {}, {}, F},
+    {"AbsoluteXScale(", {}, {}, F},       {"AbsoluteYScale(", {}, {}, F},
+    {"AbsoluteZScale(", {}, {}, F},       {"CollisionXRadius(", {}, {}, F},
+    {"CollisionYRadius(", {}, {}, F},     {"CollisionZRadius(", {}, {}, F},
+    {"CollisionXTranslation(", {}, {}, F}, {"CollisionYTranslation(", {}, {}, F},
+    {"CollisionZTranslation(", {}, {}, F},
+    {"XCollisionIntersection(", {1}, {kFixedValueOfNode}, F},
+    {"YCollisionIntersection(", {1}, {kFixedValueOfNode}, F},
+    {"ZCollisionIntersection(", {1}, {kFixedValueOfNode}, F},
+    {"XCollisionLocation(", {1}, {kFixedValueOfNode}, F},
+    {"YCollisionLocation(", {1}, {kFixedValueOfNode}, F},
+    {"ZCollisionLocation(", {1}, {kFixedValueOfNode}, F},
+    {"FVLastCollision(", {}, {}, I},
+};
+
+void CheckTable(const PluginLibrary& lib, AceKind kind, const std::vector<Row>& rows, size_t count,
+                void* const* routines) {
+  const vx::AceTable& table = lib.table(kind);
+  ASSERT_EQ(table.size(), rows.size());
+  ASSERT_EQ(count, rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i) + " " + rows[i].title);
+    const vx::AceEntry& e = *table[i];
+    EXPECT_STREQ(e.title, rows[i].title);
+    EXPECT_EQ(e.paramTypes, rows[i].types);
+    ASSERT_EQ(e.paramPrompts.size(), rows[i].prompts.size());
+    for (size_t p = 0; p < rows[i].prompts.size(); ++p) EXPECT_EQ(e.paramPrompts[p], rows[i].prompts[p]);
+    EXPECT_EQ(e.flags, rows[i].flags);
+    void* own = kind == AceKind::Condition  ? reinterpret_cast<void*>(e.conditionRoutine)
+                : kind == AceKind::Action   ? reinterpret_cast<void*>(e.actionRoutine)
+                                            : reinterpret_cast<void*>(e.expressionRoutine);
+    EXPECT_EQ(routines[i], own) << "the host's array holds the entry's routine at its number";
+    EXPECT_NE(own, nullptr);
+    const int filled = (e.conditionRoutine != nullptr) + (e.actionRoutine != nullptr) + (e.expressionRoutine != nullptr);
+    EXPECT_EQ(filled, 1) << "only the slot of the entry's kind is set";
+  }
+  EXPECT_EQ(routines[rows.size()], nullptr);
+}
+
+TEST(LightTable, EveryEntryInHostOrder) {
+  PluginLibrary lib("VorlanxLI");
+  const vx::RunObjectInfos& infos = lib.infos();
+  EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 104u);
+  CheckTable(lib, AceKind::Condition, kConditions, infos.numConditions, reinterpret_cast<void* const*>(infos.conditions));
+  CheckTable(lib, AceKind::Action, kActions, infos.numActions, reinterpret_cast<void* const*>(infos.actions));
+  CheckTable(lib, AceKind::Expression, kExpressions, infos.numExpressions,
+             reinterpret_cast<void* const*>(infos.expressions));
+}
+
+TEST(LightTable, RunInformation) {
+  PluginLibrary lib("VorlanxLI");
+  const vx::RunObjectInfos& infos = lib.infos();
+  EXPECT_EQ(infos.editDataSize, 132);
+  EXPECT_EQ(infos.objectFlags, 0x901u);
+  EXPECT_EQ(infos.hostByte, 100);
+  EXPECT_EQ(infos.extraFlags, 0);
+  EXPECT_EQ(infos.editDataVersion, 1);
+  const char id[4] = {'I', 'L', 'X', 'V'};  // the identifier's most significant byte is its first character
+  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
+  EXPECT_EQ(lib.runDataSize(), 580);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TEST_F(LightTest, CreationCopiesTheEditDataAndSendsNothing) {
+  const vx::light::LightRunData& d = L();
+  EXPECT_EQ(rd->x, 40);
+  EXPECT_EQ(rd->y, 60);
+  EXPECT_NE(d.reader, nullptr);
+  EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0) << "the node block is copied field by field";
+  EXPECT_EQ(d.ambientColour, edit.ambientColour);
+  EXPECT_EQ(d.diffuseColour, edit.diffuseColour);
+  EXPECT_EQ(d.specularColour, edit.specularColour);
+  EXPECT_EQ(d.radius, edit.radius);
+  EXPECT_EQ(d.innerConeAngle, edit.innerConeAngle);
+  EXPECT_EQ(d.outerConeAngle, edit.outerConeAngle);
+  EXPECT_EQ(d.constantAttenuation, edit.constantAttenuation);
+  EXPECT_EQ(d.linearAttenuation, edit.linearAttenuation);
+  EXPECT_EQ(d.quadraticAttenuation, edit.quadraticAttenuation);
+  EXPECT_EQ(d.falloff, edit.falloff);
+  EXPECT_EQ(d.lightType, edit.lightType);
+  EXPECT_EQ(d.node.autoAddPending, 0);
+  EXPECT_EQ(d.node.parentFixedValue, 0);
+  EXPECT_EQ(d.link.attachedEngine, nullptr);
+  EXPECT_EQ(d.link.nodeHandle, 0);
+  EXPECT_TRUE(engine.messages.empty());
+}
+
+TEST_F(LightTest, HandleReturnsOneInEveryFrame) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.Handle(lib, rd), 1);
+  EXPECT_TRUE(engine.messages.empty()) << "without \"Auto Add to Engine\" the light never attaches by itself";
+}
+
+TEST_F(LightTest, AutomaticAttachmentSendsToEveryEngineAndKeepsTheLast) {
+  // A frame with free slots, a non-engine object, a `VXME` object after the `VXEN` one.
+  edit.autoAdd = 1;
+  frame.AddObject(400, vx::FourCC('V', 'X', 'M', 'A'), 20);
+  StandInEngine second(frame, vx::FourCC('V', 'X', 'M', 'E'), 30);
+  second.handlers = engine.handlers;
+  RunDataHeader* auto_ = frame.Create(lib, &edit, 0, 0, 10);
+  EXPECT_EQ(reinterpret_cast<vx::light::LightRunData*>(auto_)->node.autoAddPending, 1);
+
+  EXPECT_EQ(frame.Handle(lib, auto_), 1);
+  auto* d = reinterpret_cast<vx::light::LightRunData*>(auto_);
+  ASSERT_EQ(engine.Of(vx::MSG_ATTACH_LIGHT).size(), 1u);
+  ASSERT_EQ(second.Of(vx::MSG_ATTACH_LIGHT).size(), 1u);
+  EXPECT_EQ(engine.Of(vx::MSG_ATTACH_LIGHT)[0].request.extra, vx::Word(auto_));
+  EXPECT_EQ(second.Of(vx::MSG_ATTACH_LIGHT)[0].request.addressee, vx::Word(second.rd()));
+  EXPECT_EQ(d->link.attachedEngine, second.rd()) << "the last engine in list order stays attached";
+  EXPECT_EQ(d->node.autoAddPending, 0);
+
+  EXPECT_EQ(frame.Handle(lib, auto_), 1);
+  EXPECT_EQ(engine.messages.size() + second.messages.size(), 2u) << "the scan runs once in the object's life";
+  frame.Destroy(lib, auto_);
+}
+
+TEST_F(LightTest, DestroyingAnAttachedLightDetachesOnce) {
+  Attach();
+  auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
+  EXPECT_EQ(destroy(rd, 0), 0);
+  destroyed = true;
+  ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_DETACH_NODE});
+  EXPECT_EQ(engine.messages[0].request.addressee, vx::Word(engine.rd()));
+  EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
+  EXPECT_FALSE(engine.messages[0].hadReply);
+  EXPECT_EQ(L().link.nodeHandle, 0);
+  EXPECT_EQ(L().link.attachedEngine, engine.rd()) << "the engine stays remembered";
+  EXPECT_EQ(L().reader, nullptr);
+  frame.RemoveObject(rd);
+}
+
+// ---------------------------------------------------------------- the light's own setters
+
+TEST_F(LightTest, ColourSettersTakeTheColourFromTheFirstParameterWord) {
+  Attach();
+  const std::pair<int, uint32_t vx::light::LightRunData::*> cases[] = {
+      {A_AMBIENT, &vx::light::LightRunData::ambientColour},
+      {A_DIFFUSE, &vx::light::LightRunData::diffuseColour},
+      {A_SPECULAR, &vx::light::LightRunData::specularColour}};
+  uint32_t colour = 0xFF00FF;
+  for (auto [action, field] : cases) {
+    engine.messages.clear();
+    frame.Action(lib, rd, action, {}, ++colour, 0xBAD);
+    EXPECT_EQ(L().*field, colour);
+    EXPECT_EQ(SyncsTo(engine), 1);
+    EXPECT_EQ(frame.Expression(lib, rd, action - A_AMBIENT + E_AMBIENT), int32_t(colour));
+  }
+  EXPECT_EQ(rd->flags & vx::kFloatResultFlag, 0) << "colours are integer results";
+}
+
+TEST_F(LightTest, FloatSettersStoreAndSync) {
+  Attach();
+  const struct {
+    int action, expression;
+    float vx::light::LightRunData::*field;
+  } cases[] = {
+      {A_INNER, E_INNER, &vx::light::LightRunData::innerConeAngle},
+      {A_OUTER, E_OUTER, &vx::light::LightRunData::outerConeAngle},
+      {A_CONSTANT, E_CONSTANT, &vx::light::LightRunData::constantAttenuation},
+      {A_QUADRATIC, E_QUADRATIC, &vx::light::LightRunData::quadraticAttenuation},
+      {A_FALLOFF, E_FALLOFF, &vx::light::LightRunData::falloff},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    engine.messages.clear();
+    const float radius = L().radius;
+    frame.Action(lib, rd, c.action, {Float(-7.25f)});
+    EXPECT_EQ(L().*c.field, -7.25f);
+    EXPECT_EQ(L().radius, radius) << "only the linear attenuation is coupled to the radius";
+    EXPECT_EQ(SyncsTo(engine), 1);
+    EXPECT_EQ(frame.FloatExpression(lib, rd, c.expression), -7.25f);
+  }
+}
+
+TEST_F(LightTest, RadiusAndLinearAttenuationAreReciprocalInFloat32) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float value, reciprocal;
+  };
+  const Case cases[] = {{100.0f, 1.0f / 100.0f}, {0.5f, 2.0f}, {3.0f, 1.0f / 3.0f}, {0.0f, inf}, {-0.0f, -inf},
+                        {inf, 0.0f},            {nan, nan}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    // Radius: the linear attenuation follows, constant and quadratic attenuation are zeroed.
+    L().constantAttenuation = 0.7f;
+    L().quadraticAttenuation = 0.3f;
+    frame.Action(lib, rd, A_RADIUS, {Float(c.value)});
+    EXPECT_EQ(vx::FloatBits(frame.FloatExpression(lib, rd, E_RADIUS)), vx::FloatBits(c.value));
+    EXPECT_EQ(vx::FloatBits(frame.FloatExpression(lib, rd, E_LINEAR)), vx::FloatBits(c.reciprocal));
+    EXPECT_EQ(vx::FloatBits(L().constantAttenuation), 0u);
+    EXPECT_EQ(vx::FloatBits(L().quadraticAttenuation), 0u);
+    // Linear attenuation: the radius follows, the others stay.
+    L().constantAttenuation = 0.7f;
+    L().quadraticAttenuation = 0.3f;
+    frame.Action(lib, rd, A_LINEAR, {Float(c.value)});
+    EXPECT_EQ(vx::FloatBits(L().linearAttenuation), vx::FloatBits(c.value));
+    EXPECT_EQ(vx::FloatBits(L().radius), vx::FloatBits(c.reciprocal));
+    EXPECT_EQ(L().constantAttenuation, 0.7f);
+    EXPECT_EQ(L().quadraticAttenuation, 0.3f);
+  }
+  EXPECT_TRUE(engine.messages.empty()) << "a detached light only stores";
+}
+
+TEST_F(LightTest, RadiusOfOneHundredGivesOneHundredthAndSyncsOnce) {
+  Attach();
+  frame.Action(lib, rd, A_RADIUS, {Float(100.0f)});
+  EXPECT_EQ(L().linearAttenuation, 0.01f);
+  EXPECT_EQ(SyncsTo(engine), 1);
+  // The engine read the coupled values in place, during the message.
+  const auto* seen = reinterpret_cast<const vx::light::LightRunData*>(engine.messages[0].subject.data());
+  ASSERT_EQ(engine.messages[0].subject.size(), sizeof(vx::light::LightRunData));
+  EXPECT_EQ(seen->radius, 100.0f);
+  EXPECT_EQ(seen->linearAttenuation, 0.01f);
+}
+
+TEST_F(LightTest, LightTypeSetters) {
+  Attach();
+  struct Case {
+    int action;
+    std::vector<Param> params;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {A_TYPE_POINT, {}, 0}, {A_TYPE_DIRECTIONAL, {}, 2}, {A_TYPE_SPOT, {}, 1}, {A_TYPE, {Int(2)}, 2},
+      {A_TYPE, {Int(3)}, 2}, {A_TYPE, {Int(-1)}, 2},      {A_TYPE, {Int(0)}, 0}, {A_TYPE, {Int(65537)}, 0},
+  };
+  for (const Case& c : cases) {
+    engine.messages.clear();
+    frame.Action(lib, rd, c.action, c.params);
+    EXPECT_EQ(L().lightType, c.expected);
+    EXPECT_EQ(SyncsTo(engine), 1) << "an unknown type is ignored but the engine is still told";
+  }
+}
+
+TEST_F(LightTest, LightTypeExpressionIsSignExtendedWithoutTheFloatBit) {
+  L().lightType = -2;  // a stored edit value outside the list is kept as it is
+  rd->flags = 0;
+  EXPECT_EQ(frame.Expression(lib, rd, E_TYPE), -2);
+  EXPECT_EQ(rd->flags, 0);
+  EXPECT_EQ(frame.FloatExpression(lib, rd, E_RADIUS), edit.radius) << "the float bit is set for float results";
+}
+
+TEST_F(LightTest, SettersOfADetachedOrStaleLightOnlyStore) {
+  frame.Action(lib, rd, A_FALLOFF, {Float(3.0f)});
+  frame.Action(lib, rd, A_AMBIENT, {}, 0x123456);
+  EXPECT_TRUE(engine.messages.empty());
+  Attach();
+  engine.LeaveFrame();
+  frame.Action(lib, rd, A_RADIUS, {Float(50.0f)});
+  frame.Action(lib, rd, A_TYPE_POINT);
+  EXPECT_EQ(L().radius, 50.0f);
+  EXPECT_EQ(L().lightType, 0);
+  EXPECT_EQ(L().falloff, 3.0f);
+  EXPECT_EQ(L().ambientColour, 0x123456u);
+  EXPECT_TRUE(engine.messages.empty());
+}
+
+}  // namespace
