@@ -1,24 +1,297 @@
-// Constants and lifecycle of this plug-in. Its entries and own bodies arrive with its own work.
+// The billboard plug-in: flat quads drawn by the engine at a node's position, with a size, top and
+// bottom vertex colours and alphas, and one material, on the shared node core without rotation
+// and scale. Every setter stores into the run data and, while attached to a live engine, sends
+// `MSG_ATTACH_BILLBOARD` (the node core's sync for this kind) so that the engine re-reads the
+// record in place; the material alone travels in a message of its own.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/messages.h"
 #include "framework/plugin.h"
+#include "framework/services.h"
+#include "node/node.h"
+#include "platform/kernel32.h"
+#include "plugins/billboard/billboard_records.h"
+
+namespace vx::billboard {
+namespace {
+
+using node::BillboardNode;
+
+constexpr int32_t kMaterialSlot = 0;  // a billboard has one material, in the engine's slot 0
+constexpr int32_t kMinAlpha = 0;
+constexpr int32_t kMaxAlpha = 255;
+
+BillboardRunData* Data(RunDataHeader* rd) { return reinterpret_cast<BillboardRunData*>(rd); }
+
+void Sync(RunDataHeader* rd) { node::SyncIfAlive<BillboardNode>(rd); }
+
+// ---- the billboard's own actions ----
+
+void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t material = FetchInt(rd);
+  BillboardRunData* d = Data(rd);
+  // Negative values (an invalid index's -1, an address at or above 2 GiB) and the material the
+  // engine already has change nothing; 0 clears a loaded one.
+  if (material < 0 || material == d->LoadedMaterial) return;
+  // The attach message does not carry the material, so one given while detached is dropped
+  // rather than remembered: `LoadedMaterial` always names what the engine was last told.
+  if (!node::EngineAlive<BillboardNode>(rd)) return;
+  d->LoadedMaterial = material;
+  EngineMessageBlock request = node::NodeRequest<BillboardNode>(rd);
+  request.a = kMaterialSlot;
+  request.extra = uint32_t(material);
+  SendEngineMessage(d->link.attachedEngine, MSG_SET_MATERIAL, request);
+}
+
+// Only a change is stored and synced; a NaN, new or stored, always counts as one.
+template <float BillboardRunData::*Size>
+void SetSize(RunDataHeader* rd, uint32_t, uint32_t) {
+  const float value = FetchFloat(rd);
+  float& stored = Data(rd)->*Size;
+  if (value == stored) return;
+  stored = value;
+  Sync(rd);
+}
+
+// The colour is the routine's first parameter word, as the host passes it; nothing is fetched.
+template <uint32_t BillboardRunData::*Colour>
+void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
+  Data(rd)->*Colour = colour;
+  Sync(rd);
+}
+
+template <int16_t BillboardRunData::*Alpha>
+void SetAlpha(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t value = FetchInt(rd);
+  Data(rd)->*Alpha = int16_t(std::clamp(value, kMinAlpha, kMaxAlpha));
+  Sync(rd);
+}
+
+// ---- the billboard's own conditions and expressions: answered from the run data ----
+
+int32_t HasLoadedAMaterial(RunDataHeader* rd, uint32_t, uint32_t) { return Data(rd)->LoadedMaterial != 0 ? 1 : 0; }
+
+int32_t HasLoadedMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
+  return FetchInt(rd) == Data(rd)->LoadedMaterial ? 1 : 0;
+}
+
+int32_t LoadedMaterialOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->LoadedMaterial; }
+
+template <float BillboardRunData::*Size>
+int32_t SizeOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, Data(rd)->*Size);
+}
+
+template <uint32_t BillboardRunData::*Colour>
+int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
+  return int32_t(Data(rd)->*Colour);
+}
+
+template <int16_t BillboardRunData::*Alpha>
+int32_t AlphaOf(RunDataHeader* rd, ExprParams&) {
+  return Data(rd)->*Alpha;  // sign-extended: the edit data's alphas are not clamped
+}
+
+}  // namespace
+}  // namespace vx::billboard
+
+// ---------------------------------------------------------------- registration, in host order
+
+namespace {
+
+using namespace vx;
+using N = node::NodeEntries<node::BillboardNode>;
+using billboard::BillboardRunData;
+
+constexpr uint16_t kRaised = kRaisedConditionFlags;
+const char* const kMaterialPrompt = "Get material from Material Cache Object (0 to clear)";
+
+// Conditions
+VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
+VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
+VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
+VX_CONDITION(kConditionFlags, "Y position of %o %0", N::YPositionCompare, PARAM_COMPARISON, "Compare Y position to a value");
+VX_CONDITION(kConditionFlags, "Z position of %o %0", N::ZPositionCompare, PARAM_COMPARISON, "Compare Z position to a value");
+VX_CONDITION(kConditionFlags, "%o : Is visible", N::IsVisible);
+VX_CONDITION(kConditionFlags, "%o : Is Drawing Debug Data", N::IsDrawingDebugData);
+VX_CONDITION(kConditionFlags, "%o : Has loaded a material", billboard::HasLoadedAMaterial);
+VX_CONDITION(kConditionFlags, "%o : Has loaded material: %0", billboard::HasLoadedMaterial, PARAM_NUMBER, kMaterialPrompt);
+VX_CONDITION(kConditionFlags, "%o : Is truly visible", N::IsTrulyVisible);
+VX_CONDITION(kConditionFlags, "%o : Uses collisions", N::UsesCollisions);
+VX_CONDITION(kRaised, "%o : Has collided with a node", N::HasCollidedWithANode);
+VX_CONDITION(kRaised, "%o : Has collided with node: %0", N::HasCollidedWithNode, PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node that the object may collide with");
+
+// Actions
+VX_ACTION("Add to Vorlanx Engine (%0)", N::AddToEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
+VX_ACTION("Remove from Vorlanx Engine (%0)", N::RemoveFromEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
+VX_ACTION("Set Parent Node to %0", N::SetParentNode, PARAM_NUMBER, "Enter Fixed Value of an Vorlanx Node (0 for none)");
+VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
+VX_ACTION("Set Y Coordinate to %0", N::SetYCoordinate, PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)");
+VX_ACTION("Set Z Coordinate to %0", N::SetZCoordinate, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set X Angle to %0", PARAM_NUMBER, "Enter X Angle (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set Y Angle to %0", PARAM_NUMBER, "Enter Y Angle (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set Z Angle to %0", PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set X Scale to %0", PARAM_NUMBER, "Enter X Scale (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set Y Scale to %0", PARAM_NUMBER, "Enter Y Scale (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set Z Scale to %0", PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Show", N::Show);
+VX_ACTION("Hide", N::Hide);
+VX_ACTION("Set visibility to %0", N::SetVisibility, PARAM_NUMBER, "Set visibility (0 = hide, 1 = show)");
+VX_ACTION("Set Automatic Culling mode to Box", N::SetCullingBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Box", N::SetCullingFrustumBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Sphere", N::SetCullingFrustumSphere);
+VX_ACTION("Set Automatic Culling mode to Off", N::SetCullingOff);
+VX_ACTION("Set Automatic Culling mode to %0", N::SetCullingMode, PARAM_NUMBER, "Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)");
+VX_ACTION("Draw Debug Data: Off", N::DrawDebugDataOff);
+VX_ACTION("Draw Debug Data: On", N::DrawDebugDataOn);
+VX_ACTION("Draw Debug Data: %0", N::SetDrawDebugData, PARAM_NUMBER, "Set Draw Debug Data (0 = Off, 1 = On)");
+VX_ACTION("Load Material %0", billboard::LoadMaterial, PARAM_NUMBER, kMaterialPrompt);
+VX_ACTION("Set Width to %0", billboard::SetSize<&BillboardRunData::Width>, PARAM_NUMBER, "Enter Width (decimal accepted)");
+VX_ACTION("Set Height to %0", billboard::SetSize<&BillboardRunData::Height>, PARAM_NUMBER, "Enter Height (decimal accepted)");
+VX_ACTION("Set Top Vertex Colour to %0", billboard::SetColour<&BillboardRunData::TopVertexColour>, PARAM_COLOUR, "Enter Colour");
+VX_ACTION("Set Top Vertex Alpha Colour Component to %0", billboard::SetAlpha<&BillboardRunData::TopVertexAlpha>, PARAM_NUMBER, "Enter Alpha Component (0 - 255)");
+VX_ACTION("Set Bottom Vertex Colour to %0", billboard::SetColour<&BillboardRunData::BottomVertexColour>, PARAM_COLOUR, "Enter Colour");
+VX_ACTION("Set Bottom Vertex Alpha Colour Component to %0", billboard::SetAlpha<&BillboardRunData::BottomVertexAlpha>, PARAM_NUMBER, "Enter Alpha Component (0 - 255)");
+VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
+VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);
+VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
+VX_ACTION("Set Collision X Radius to %0", N::SetCollisionXRadius, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
+VX_ACTION("Set Collision Y Radius to %0", N::SetCollisionYRadius, PARAM_NUMBER, "Enter Y Radius (decimal accepted)");
+VX_ACTION("Set Collision Z Radius to %0", N::SetCollisionZRadius, PARAM_NUMBER, "Enter Z Radius (decimal accepted)");
+VX_ACTION("Set Collision X Translation to %0", N::SetCollisionXTranslation, PARAM_NUMBER, "Enter X Translation (decimal accepted)");
+VX_ACTION("Set Collision Y Translation to %0", N::SetCollisionYTranslation, PARAM_NUMBER, "Enter Y Translation (decimal accepted)");
+VX_ACTION("Set Collision Z Translation to %0", N::SetCollisionZTranslation, PARAM_NUMBER, "Enter Z Translation (decimal accepted)");
+VX_ACTION("Set Position to %0, %1, %2", N::SetPosition, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set Rotation to %0, %1, %2", PARAM_NUMBER, "Enter X Angle (decimal accepted)", PARAM_NUMBER, "Enter Y Angle (decimal accepted)", PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_DO_NOTHING_ACTION("Set Scale to %0, %1, %2", PARAM_NUMBER, "Enter X Scale (decimal accepted)", PARAM_NUMBER, "Enter Y Scale (decimal accepted)", PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+
+// Expressions
+VX_EXPRESSION(EXPR_INT, "ParentNode(", N::ParentNode);
+VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::XPosition);
+VX_EXPRESSION(EXPR_FLOAT, "YPosition(", N::YPosition);
+VX_EXPRESSION(EXPR_FLOAT, "ZPosition(", N::ZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::XRotation);  // no rotation or scale: 0.0, nothing sent
+VX_EXPRESSION(EXPR_FLOAT, "YRotation(", N::YRotation);
+VX_EXPRESSION(EXPR_FLOAT, "ZRotation(", N::ZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::XScale);
+VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::YScale);
+VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ZScale);
+VX_EXPRESSION(EXPR_FLOAT, "AutoCull(", N::AutoCull);  // registered float, answers an integer
+VX_EXPRESSION(EXPR_INT, "LoadedMaterial(", billboard::LoadedMaterialOf);
+VX_EXPRESSION(EXPR_FLOAT, "Width(", billboard::SizeOf<&BillboardRunData::Width>);
+VX_EXPRESSION(EXPR_FLOAT, "Height(", billboard::SizeOf<&BillboardRunData::Height>);
+VX_EXPRESSION(EXPR_INT, "TopVertexColour(", billboard::ColourOf<&BillboardRunData::TopVertexColour>);
+VX_EXPRESSION(EXPR_INT, "TopVertexColourAlpha(", billboard::AlphaOf<&BillboardRunData::TopVertexAlpha>);
+VX_EXPRESSION(EXPR_INT, "BottomVertexColour(", billboard::ColourOf<&BillboardRunData::BottomVertexColour>);
+VX_EXPRESSION(EXPR_INT, "BottomVertexColourAlpha(", billboard::AlphaOf<&BillboardRunData::BottomVertexAlpha>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsoluteXPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsoluteYPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsoluteZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXRotation(", N::AbsoluteXRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYRotation(", N::AbsoluteYRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZRotation(", N::AbsoluteZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXScale(", N::AbsoluteXScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYScale(", N::AbsoluteYScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteZScale);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionXRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionYRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionZRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXTranslation(", N::CollisionXTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYTranslation(", N::CollisionYTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZTranslation(", N::CollisionZTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionIntersection(", N::XCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionIntersection(", N::YCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionIntersection(", N::ZCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionLocation(", N::XCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionLocation(", N::YCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionLocation(", N::ZCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
 
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'B', 'I'),  // identifier
-    116,                           // editDataSize
-    0x911,                           // objectFlags
-    0,                           // extraFlags
-    2,                           // editDataVersion
-    848,                           // runDataSize
-    636,                           // headerSize
-    2,                           // HandleRunObject result
+    FourCC('V', 'X', 'B', 'I'),                        // identifier
+    uint16_t(sizeof(billboard::BillboardEditData)),    // editDataSize: 116
+    0x911,                                             // objectFlags
+    0,                                                 // extraFlags
+    uint16_t(billboard::kEditDataVersion),             // editDataVersion: 2
+    uint32_t(sizeof(billboard::BillboardRunData)),     // runDataSize: 848
+    uint32_t(offsetof(billboard::BillboardRunData, reader)),  // headerSize: 636
+    2,                                                 // HandleRunObject result
 };
 
-void Create(RunDataHeader*, const void*, const CreationRecord*) {}
-void Handle(RunDataHeader*) {}
-void Destroy(RunDataHeader*) {}
+void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
+  if (editData == nullptr) return;
+  // A record shorter than the current layout is read only as far as its size word says; the
+  // fields it does not reach count as zero.
+  billboard::BillboardEditData edit{};
+  uint32_t storedSize;
+  std::memcpy(&storedSize, editData, sizeof storedSize);
+  std::memcpy(&edit, editData, std::min<uint32_t>(storedSize, sizeof edit));
+
+  node::CreateNode<node::BillboardNode>(rd, &edit, creation);
+  billboard::BillboardRunData* d = billboard::Data(rd);
+  d->Width = edit.Width;
+  d->Height = edit.Height;
+  d->TopVertexColour = edit.TopVertexColour;
+  d->TopVertexAlpha = edit.TopVertexAlpha;
+  d->BottomVertexColour = edit.BottomVertexColour;
+  d->BottomVertexAlpha = edit.BottomVertexAlpha;
+  d->LoadedMaterial = 0;
+  // Nothing is sent here: attachment waits for the first frame or an action.
+}
+
+void Handle(RunDataHeader* rd) {
+  node::AutoAttachOnce<node::BillboardNode>(rd);
+  node::ApplyTranspose2DPerFrame<node::BillboardNode>(rd);
+}
+
+// The material record belongs to the materials object: it is neither freed nor cleared here.
+void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<node::BillboardNode>(rd); }
 
 }  // namespace vx::plugin
 
-extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-extern "C" VX_EXPORT int32_t VX_STDCALL UpdateEditStructure(uint32_t, uint32_t) { return 0; }
+// ---------------------------------------------------------------- editor entry points
+
+using vx::billboard::BillboardEditData;
+using vx::billboard::PlacedObject;
+
+// Keeps the object's editor position in its edit data; nothing else.
+extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, const PlacedObject* placed,
+                                                   BillboardEditData* edit, uint32_t) {
+  if (placed == nullptr || edit == nullptr) return;
+  edit->EditorX = float(placed->x);
+  edit->EditorY = float(placed->y);
+}
+
+// Hands the host a current-version copy of older edit data in a new global block, or 0 to keep
+// the stored record (already current, unreadable, or no memory for the copy).
+extern "C" VX_EXPORT uint32_t VX_STDCALL UpdateEditStructure(uint32_t, const vx::EditDataHeader* stored) {
+  using namespace vx;
+  if (stored == nullptr) return 0;
+  const uint32_t storedSize = stored->size;
+  if (storedSize < sizeof(EditDataHeader)) return 0;  // not even a header to go by
+  const uint32_t version = stored->version;
+  if (version == billboard::kEditDataVersion) return 0;
+
+  HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, sizeof(BillboardEditData));
+  if (block == nullptr) return 0;
+  auto* upgraded = static_cast<BillboardEditData*>(GlobalLock(block));
+  if (upgraded == nullptr) {
+    GlobalFree(block);
+    return 0;
+  }
+  // Never read past the stored record nor write past the new one; what is not copied stays zero.
+  std::memcpy(upgraded, stored, std::min<uint32_t>(storedSize, sizeof(BillboardEditData)));
+  // Before version 2 the bytes at the mode's place meant nothing; a later version keeps them.
+  if (version < billboard::kEditDataVersion) upgraded->Transpose2DMode = node::kNoTransposition;
+  upgraded->Header.size = sizeof(BillboardEditData);
+  upgraded->Header.version = billboard::kEditDataVersion;
+  GlobalUnlock(block);
+  return Word(block);
+}
