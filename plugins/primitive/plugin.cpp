@@ -1,23 +1,435 @@
-// Constants and lifecycle of this plug-in. Its entries and own bodies arrive with its own work.
+// The primitive plug-in: meshes of eight kinds on the shared node core. The plug-in builds no
+// geometry: it keeps the kind, the shape parameters, the sprite grid and the file name in its run
+// data, which the engine reads in place after every `MSG_ATTACH_PRIMITIVE`, and hands the mesh
+// edits and queries to the engine one message each.
+#include <cstring>
+#include <type_traits>
+
 #include "framework/plugin.h"
+#include "framework/services.h"
+#include "node/node.h"
+#include "plugins/primitive/material_slots.h"
+#include "plugins/primitive/mesh.h"
+#include "plugins/primitive/primitive_records.h"
+
+namespace vx::primitive {
+
+// The primitive's instance of the node sync.
+void SyncPrimitiveNode(RunDataHeader* rd, const RunDataHeader* engine) {
+  node::SyncNode<node::PrimitiveNode>(rd, engine);
+}
+
+namespace {
+
+using node::PrimitiveNode;
+
+// ---- shape parameters ----
+
+// After a shape change: the engine rebuilds the mesh when it sees `ParametersChanged`, which is
+// raised only together with a resend to a live engine.
+void MarkParametersChangedAndSync(RunDataHeader* rd) {
+  RunDataHeader* engine = Data(rd)->link.attachedEngine;
+  if (!EngineReachable(engine, rd)) return;
+  Data(rd)->parametersChanged = 1;
+  SyncPrimitiveNode(rd, engine);
+}
+
+enum class Rule { None, AtLeastOne };
+
+// One setter per field; the actions that share a field share the routine. Equal values are
+// stored and sent again all the same.
+template <typename T, T ShapeParameters::*Field, Rule R = Rule::None>
+void SetParameter(RunDataHeader* rd, uint32_t, uint32_t) {
+  static_assert(std::is_same_v<T, float> || std::is_same_v<T, int32_t>);
+  T value;
+  if constexpr (std::is_same_v<T, float>) {
+    value = FetchFloat(rd);
+    // Written so that a NaN compares false and is kept; -0.0 becomes 1.0.
+    if constexpr (R == Rule::AtLeastOne) value = 1.0f > value ? 1.0f : value;
+  } else {
+    value = FetchInt(rd);
+    if constexpr (R == Rule::AtLeastOne) value = value < 1 ? 1 : value;
+  }
+  Data(rd)->shape.*Field = value;
+  MarkParametersChangedAndSync(rd);
+}
+
+template <float ShapeParameters::*Field>
+int32_t FloatParameter(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, Data(rd)->shape.*Field);
+}
+
+template <int32_t ShapeParameters::*Field>
+int32_t IntParameter(RunDataHeader* rd, ExprParams&) {
+  return Data(rd)->shape.*Field;
+}
+
+// All eight kinds are accepted, although the prompt names four.
+void SetPrimitiveType(RunDataHeader* rd, uint32_t, uint32_t) {
+  int32_t kind = FetchInt(rd);
+  if (kind < kCube) kind = kCube;
+  if (kind > kCapsule) kind = kCapsule;
+  PrimitiveRunData* d = Data(rd);
+  if (kind == d->type) return;  // the same kind: no rebuild
+  d->type = int16_t(kind);
+  MarkParametersChangedAndSync(rd);
+}
+
+int32_t PrimType(RunDataHeader* rd, ExprParams&) { return Data(rd)->type; }
+
+// ---- material slots ----
+
+// The slot list grows only while an engine is there to be told. A material value below 0 (the -1
+// of an unknown material, or an address with its top bit set) is ignored.
+void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t material = FetchInt(rd);
+  const int32_t index = FetchInt(rd);
+  if (material < 0) return;
+  if (!node::EngineAlive<PrimitiveNode>(rd)) return;
+  if (index < 0) return;
+  MaterialSlotList* slots = Data(rd)->materialSlots;
+  if (!GrowToHoldSlot(slots, index)) return;  // no room for such an index: nothing changes
+  SetSlot(slots, index, material);
+  EngineMessageBlock request = node::NodeRequest<PrimitiveNode>(rd);
+  request.a = index;
+  request.extra = uint32_t(material);  // the engine reads the material record in place
+  node::SendNodeMessage<PrimitiveNode>(rd, MSG_SET_MATERIAL, request);
+}
+
+int32_t HasLoadedMaterialAt(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t index = FetchInt(rd);
+  const MaterialSlotList* slots = Data(rd)->materialSlots;
+  return HasSlot(slots, index) && SlotValue(slots, index) != 0 ? 1 : 0;
+}
+
+// A value of 0 matches an empty slot inside the list.
+int32_t HasLoadedMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t material = FetchInt(rd);
+  const int32_t index = FetchInt(rd);
+  const MaterialSlotList* slots = Data(rd)->materialSlots;
+  return HasSlot(slots, index) && SlotValue(slots, index) == material ? 1 : 0;
+}
+
+int32_t LoadedMaterial(RunDataHeader* rd, ExprParams& params) {
+  const int32_t index = params.Int();
+  const MaterialSlotList* slots = Data(rd)->materialSlots;
+  return HasSlot(slots, index) ? SlotValue(slots, index) : 0;
+}
+
+int32_t RequiredMaterialCount(RunDataHeader* rd, ExprParams&) {
+  EngineMessageBlock reply{};
+  if (!node::SendNodeMessage<PrimitiveNode>(rd, MSG_GET_REQUIRED_MATERIAL_COUNT, node::NodeRequest<PrimitiveNode>(rd),
+                                            &reply))
+    return 0;
+  return reply.a;
+}
+
+}  // namespace
+}  // namespace vx::primitive
+
+// ---------------------------------------------------------------- registration, in host order
+
+namespace {
+
+using namespace vx;
+using namespace vx::primitive;
+using N = node::NodeEntries<node::PrimitiveNode>;
+using S = ShapeParameters;
+
+constexpr uint16_t kRaised = kRaisedConditionFlags;
+
+// Parameters by field: the actions and expressions that share a field share one routine.
+constexpr auto SetCubeSize = &SetParameter<float, &S::cubeSize>;
+constexpr auto SetSphereRadius = &SetParameter<float, &S::sphereRadius>;
+constexpr auto SetSpherePolygonCount = &SetParameter<int32_t, &S::spherePolygonCount>;
+constexpr auto SetCylinderTesselation = &SetParameter<int32_t, &S::cylinderTesselation>;
+constexpr auto SetConeTesselation = &SetParameter<int32_t, &S::coneTesselation>;
+constexpr auto SetCylinderHeight = &SetParameter<float, &S::cylinderHeight>;
+constexpr auto SetTotalHeight = &SetParameter<float, &S::totalHeight>;
+constexpr auto SetCylinderDiameter = &SetParameter<float, &S::cylinderDiameter>;
+constexpr auto SetBaseDiameter = &SetParameter<float, &S::baseDiameter>;
+constexpr auto SetTileSizeX = &SetParameter<float, &S::tileSizeX, Rule::AtLeastOne>;
+constexpr auto SetTileSizeY = &SetParameter<float, &S::tileSizeY, Rule::AtLeastOne>;
+constexpr auto SetTileCountX = &SetParameter<int32_t, &S::tileCountX, Rule::AtLeastOne>;
+constexpr auto SetTileCountY = &SetParameter<int32_t, &S::tileCountY, Rule::AtLeastOne>;
+constexpr auto SetTextureRepeatCountX = &SetParameter<float, &S::textureRepeatCountX, Rule::AtLeastOne>;
+constexpr auto SetTextureRepeatCountY = &SetParameter<float, &S::textureRepeatCountY, Rule::AtLeastOne>;
+constexpr auto SetHillCountX = &SetParameter<float, &S::hillCountX>;
+constexpr auto SetHillCountY = &SetParameter<float, &S::hillCountY>;
+constexpr auto SetHillHeight = &SetParameter<float, &S::hillHeight>;
+
+constexpr auto CubeSize = &FloatParameter<&S::cubeSize>;
+constexpr auto SphereRadius = &FloatParameter<&S::sphereRadius>;
+constexpr auto SpherePolygonCount = &IntParameter<&S::spherePolygonCount>;
+constexpr auto CylinderTesselation = &IntParameter<&S::cylinderTesselation>;
+constexpr auto ConeTesselation = &IntParameter<&S::coneTesselation>;
+constexpr auto CylinderHeight = &FloatParameter<&S::cylinderHeight>;
+constexpr auto TotalHeight = &FloatParameter<&S::totalHeight>;
+constexpr auto CylinderDiameter = &FloatParameter<&S::cylinderDiameter>;
+constexpr auto BaseDiameter = &FloatParameter<&S::baseDiameter>;
+constexpr auto TileSizeX = &FloatParameter<&S::tileSizeX>;
+constexpr auto TileSizeY = &FloatParameter<&S::tileSizeY>;
+constexpr auto TileCountX = &IntParameter<&S::tileCountX>;
+constexpr auto TileCountY = &IntParameter<&S::tileCountY>;
+constexpr auto TextureRepeatCountX = &FloatParameter<&S::textureRepeatCountX>;
+constexpr auto TextureRepeatCountY = &FloatParameter<&S::textureRepeatCountY>;
+constexpr auto HillCountX = &FloatParameter<&S::hillCountX>;
+constexpr auto HillCountY = &FloatParameter<&S::hillCountY>;
+constexpr auto HillHeight = &FloatParameter<&S::hillHeight>;
+
+const char kMaterialValue[] = "Get material from Material Cache Object (0 to clear)";
+const char kMaterialIndex[] = "Enter index of node's material";
+const char kMeshIndex[] = "Enter mesh index (zero-based index)";
+const char kVertIndex[] = "Enter vert index (zero-based index)";
+const char kFaceIndex[] = "Enter face index (zero-based index)";
+const char kX[] = "Enter X Coordinate (decimal accepted)";
+const char kY[] = "Enter Y Coordinate (decimal accepted)";
+const char kZ[] = "Enter Z Coordinate (decimal accepted)";
+const char kFirstVertex[] = "Enter First Vertex index (zero-based index)";
+const char kSecondVertex[] = "Enter Second Vertex index (zero-based index)";
+const char kThirdVertex[] = "Enter Third Vertex index (zero-based index)";
+const char kAlpha[] = "Enter Alpha (0 = Transparent, 255 = full)";
+const char kMeshFileName[] = "Enter mesh filename";
+const char kNodeFixedValue[] = "Enter Fixed Value of Vorlanx Node";
+
+// Conditions
+VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
+VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
+VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
+VX_CONDITION(kConditionFlags, "Y position of %o %0", N::YPositionCompare, PARAM_COMPARISON, "Compare Y position to a value");
+VX_CONDITION(kConditionFlags, "Z position of %o %0", N::ZPositionCompare, PARAM_COMPARISON, "Compare Z position to a value");
+VX_CONDITION(kConditionFlags, "%o : Is visible", N::IsVisible);
+VX_CONDITION(kConditionFlags, "%o : Is Drawing Debug Data", N::IsDrawingDebugData);
+VX_CONDITION(kConditionFlags, "%o : Has loaded a material at %0", HasLoadedMaterialAt, PARAM_NUMBER, kMaterialIndex);
+VX_CONDITION(kConditionFlags, "%o : Has loaded material: %0 at %1", HasLoadedMaterial, PARAM_NUMBER, kMaterialValue, PARAM_NUMBER, kMaterialIndex);
+VX_CONDITION(kConditionFlags, "%o : Uses collisions", N::UsesCollisions);
+VX_CONDITION(kRaised, "%o : Has collided with a node", N::HasCollidedWithANode);
+VX_CONDITION(kConditionFlags, "%o : Is truly visible", N::IsTrulyVisible);
+VX_CONDITION(kRaised, "%o : Has collided with node: %0", N::HasCollidedWithNode, PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node that the object may collide with");
+
+// Actions
+VX_ACTION("Add to Vorlanx Engine (%0)", N::AddToEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
+VX_ACTION("Remove from Vorlanx Engine (%0)", N::RemoveFromEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
+VX_ACTION("Set Parent Node to %0", N::SetParentNode, PARAM_NUMBER, "Enter Fixed Value of an Vorlanx Node (0 for none)");
+VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, kX);
+VX_ACTION("Set Y Coordinate to %0", N::SetYCoordinate, PARAM_NUMBER, kY);
+VX_ACTION("Set Z Coordinate to %0", N::SetZCoordinate, PARAM_NUMBER, kZ);
+VX_ACTION("Set X Angle to %0", N::SetXAngle, PARAM_NUMBER, "Enter X Angle (decimal accepted)");
+VX_ACTION("Set Y Angle to %0", N::SetYAngle, PARAM_NUMBER, "Enter Y Angle (decimal accepted)");
+VX_ACTION("Set Z Angle to %0", N::SetZAngle, PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set X Scale to %0", N::SetXScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)");
+VX_ACTION("Set Y Scale to %0", N::SetYScale, PARAM_NUMBER, "Enter Y Scale (decimal accepted)");
+VX_ACTION("Set Z Scale to %0", N::SetZScale, PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Show", N::Show);
+VX_ACTION("Hide", N::Hide);
+VX_ACTION("Set visibility to %0", N::SetVisibility, PARAM_NUMBER, "Set visibility (0 = hide, 1 = show)");
+VX_ACTION("Set Automatic Culling mode to Box", N::SetCullingBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Box", N::SetCullingFrustumBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Sphere", N::SetCullingFrustumSphere);
+VX_ACTION("Set Automatic Culling mode to Off", N::SetCullingOff);
+VX_ACTION("Set Automatic Culling mode to %0", N::SetCullingMode, PARAM_NUMBER, "Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)");
+VX_ACTION("Draw Debug Data: Off", N::DrawDebugDataOff);
+VX_ACTION("Draw Debug Data: On", N::DrawDebugDataOn);
+VX_ACTION("Draw Debug Data: %0", N::SetDrawDebugData, PARAM_NUMBER, "Set Draw Debug Data (0 = Off, 1 = On)");
+VX_ACTION("Set Primitive Type: %0", SetPrimitiveType, PARAM_NUMBER, "Set Primitive Type (0 = Cube, 1 = Sphere, 2 = Arrow, 3 = Plane)");
+VX_ACTION("Set Cube Size: %0", SetCubeSize, PARAM_NUMBER, "Set Size");
+VX_ACTION("Set Sphere Radius: %0", SetSphereRadius, PARAM_NUMBER, "Set Radius");
+VX_ACTION("Set Sphere Polygon Count: %0", SetSpherePolygonCount, PARAM_NUMBER, "Set Polygon Count");
+VX_ACTION("Set Cylinder Tesselation: %0", SetCylinderTesselation, PARAM_NUMBER, "Set Cylinder Tesselation");
+VX_ACTION("Set Cone Tesselation: %0", SetConeTesselation, PARAM_NUMBER, "Set Cone Tesselation");
+VX_ACTION("Set Cylinder Height: %0", SetCylinderHeight, PARAM_NUMBER, "Set Cylinder Height");
+VX_ACTION("Set Total Height: %0", SetTotalHeight, PARAM_NUMBER, "Set Total Height");
+VX_ACTION("Set Cylinder Diameter: %0", SetCylinderDiameter, PARAM_NUMBER, "Set Cylinder Diameter");
+VX_ACTION("Set Base Diameter: %0", SetBaseDiameter, PARAM_NUMBER, "Set Base Diameter");
+VX_ACTION("Set Plane Tile Size X: %0", SetTileSizeX, PARAM_NUMBER, "Set Tile Size X");
+VX_ACTION("Set Plane Tile Size Y: %0", SetTileSizeY, PARAM_NUMBER, "Set Tile Size Y");
+VX_ACTION("Set Plane Tile Count X: %0", SetTileCountX, PARAM_NUMBER, "Set Tile Count X");
+VX_ACTION("Set Plane Tile Count Y: %0", SetTileCountY, PARAM_NUMBER, "Set Tile Count Y");
+VX_ACTION("Set Plane Texture Repeat Count X: %0", SetTextureRepeatCountX, PARAM_NUMBER, "Set Texture Repeat Count X");
+VX_ACTION("Set Plane Texture Repeat Count Y: %0", SetTextureRepeatCountY, PARAM_NUMBER, "Set Texture Repeat Count Y");
+VX_ACTION("Set Plane Hill Count X: %0", SetHillCountX, PARAM_NUMBER, "Set Hill Count X");
+VX_ACTION("Set Plane Hill Count Y: %0", SetHillCountY, PARAM_NUMBER, "Set Hill Count Y");
+VX_ACTION("Set Plane Hill Height: %0", SetHillHeight, PARAM_NUMBER, "Set Hill Height");
+VX_ACTION("Load Material %0 into index %1", LoadMaterial, PARAM_NUMBER, kMaterialValue, PARAM_NUMBER, kMaterialIndex);
+VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
+VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);  // clears the collision chain (node kind)
+VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
+VX_ACTION("Set Collision X Radius to %0", N::SetCollisionXRadius, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
+VX_ACTION("Set Collision Y Radius to %0", N::SetCollisionYRadius, PARAM_NUMBER, "Enter Y Radius (decimal accepted)");
+VX_ACTION("Set Collision Z Radius to %0", N::SetCollisionZRadius, PARAM_NUMBER, "Enter Z Radius (decimal accepted)");
+VX_ACTION("Set Collision X Translation to %0", N::SetCollisionXTranslation, PARAM_NUMBER, "Enter X Translation (decimal accepted)");
+VX_ACTION("Set Collision Y Translation to %0", N::SetCollisionYTranslation, PARAM_NUMBER, "Enter Y Translation (decimal accepted)");
+VX_ACTION("Set Collision Z Translation to %0", N::SetCollisionZTranslation, PARAM_NUMBER, "Enter Z Translation (decimal accepted)");
+VX_ACTION("Set Position to %0, %1, %2", N::SetPosition, PARAM_NUMBER, kX, PARAM_NUMBER, kY, PARAM_NUMBER, kZ);
+VX_ACTION("Set Euler Rotation to %0, %1, %2", N::SetRotation, PARAM_NUMBER, "Enter X Angle (decimal accepted)", PARAM_NUMBER, "Enter Y Angle (decimal accepted)", PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set Scale to %0, %1, %2", N::SetScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)", PARAM_NUMBER, "Enter Y Scale (decimal accepted)", PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Rotate X to Target Object %0", RotateXToTarget, PARAM_NUMBER, "Enter Target Fixed Value");
+VX_ACTION("Set Cone Height: %0", SetTotalHeight, PARAM_NUMBER, "Set Cone Height");
+VX_ACTION("Set Tube Tesselation: %0", SetCylinderTesselation, PARAM_NUMBER, "Set Tube Tesselation");
+VX_ACTION("Set Tube Height: %0", SetCylinderHeight, PARAM_NUMBER, "Set Tube Height");
+VX_ACTION("Set Tube Diameter: %0", SetBaseDiameter, PARAM_NUMBER, "Set Tube Diameter");
+VX_ACTION("Set Tube Thickness: %0", SetCylinderDiameter, PARAM_NUMBER, "Set Tube Thickness");
+VX_ACTION("Set World Rotation to %0, %1, %2 by %3", SetWorldRotation, PARAM_NUMBER, "Enter X Axis (decimal accepted)", PARAM_NUMBER, "Enter Y Axis (decimal accepted)", PARAM_NUMBER, "Enter Z Axis (decimal accepted)", PARAM_NUMBER, "Enter Angle");
+VX_ACTION("Set Local Rotation to %0, %1, %2 by %3", SetLocalRotation, PARAM_NUMBER, "Enter X Axis (decimal accepted)", PARAM_NUMBER, "Enter Y Axis (decimal accepted)", PARAM_NUMBER, "Enter Z Axis (decimal accepted)", PARAM_NUMBER, "Enter Angle");
+VX_ACTION("Set Mesh(%0),VertX(%1) to %2", SetVertexX, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kVertIndex, PARAM_NUMBER, kX);
+VX_ACTION("Set Mesh(%0),VertY(%1) to %2", SetVertexY, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kVertIndex, PARAM_NUMBER, kY);
+VX_ACTION("Set Mesh(%0),VertZ(%1) to %2", SetVertexZ, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kVertIndex, PARAM_NUMBER, kZ);
+VX_ACTION("Set Mesh(%0),Vert(%1) to %2, %3, %4", SetVertex, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kVertIndex, PARAM_NUMBER, kX, PARAM_NUMBER, kY, PARAM_NUMBER, kZ);
+VX_ACTION("Create Vert In Mesh(%0) @ %1,%2,%3", CreateVertex, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kX, PARAM_NUMBER, kY, PARAM_NUMBER, kZ);
+VX_ACTION("Create Face In Mesh(%0) From Verts %1,%2,%3", CreateFace, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kFirstVertex, PARAM_NUMBER, kSecondVertex, PARAM_NUMBER, kThirdVertex);
+VX_ACTION("Save As Static Mesh: %0 .OBJ", SaveAsStaticMeshObj, PARAM_MESH_FILE, kMeshFileName);
+VX_ACTION("Save As Static Mesh: %0 .DAE", SaveAsStaticMeshDae, PARAM_MESH_FILE, kMeshFileName);
+VX_ACTION("Delete Vertex(%0) from Mesh(%1)", DeleteVertex, PARAM_NUMBER, "Enter Vertex index (zero-based index)", PARAM_NUMBER, kMeshIndex);
+VX_ACTION("Delete Face In Mesh(%0) From Verts %1,%2,%3", DeleteFaceByVertices, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kFirstVertex, PARAM_NUMBER, kSecondVertex, PARAM_NUMBER, kThirdVertex);
+VX_ACTION("Delete Face In Mesh(%0) From Face ID %1", DeleteFaceByIndex, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, "Enter Face index (zero-based index)");
+VX_ACTION("Set Origin of Mesh(%0) to %1, %2, %3", SetMeshOrigin, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kX, PARAM_NUMBER, kY, PARAM_NUMBER, kZ);
+VX_ACTION("Set VertAlphas to %0", SetVertexAlphas, PARAM_NUMBER, kAlpha);
+VX_ACTION("Set Spritecount to %0x%1", SetSpriteCount, PARAM_NUMBER, "Enter Number Of Sprites Across", PARAM_NUMBER, "Enter Number Of Sprites Down");
+VX_ACTION("Set Sprite to %0", SetSprite, PARAM_NUMBER, "Enter Sprite Number");
+VX_ACTION("Set Mesh(%0),Vert(%1) Alpha to %2", SetVertexAlpha, PARAM_NUMBER, kMeshIndex, PARAM_NUMBER, kVertIndex, PARAM_NUMBER, kAlpha);
+VX_ACTION("Set VertAlphas to %0", SetVertexAlphas, PARAM_NUMBER, kAlpha);  // registered twice: stored games use both numbers
+VX_ACTION("Set Capsule Tesselation: %0", SetCylinderTesselation, PARAM_NUMBER, "Set Capsule Tesselation");
+VX_ACTION("Set Capsule Diameter: %0", SetBaseDiameter, PARAM_NUMBER, "Set Capsule Diameter");
+VX_ACTION("Set Capsule Body Height: %0", SetCylinderHeight, PARAM_NUMBER, "Set Capsule Body Height");
+VX_ACTION("Set Capsule End Height: %0", SetCylinderDiameter, PARAM_NUMBER, "Set Capsule End Height");
+
+// Expressions (the registered kind; some deliver the other kind at run time, as stored games expect)
+VX_EXPRESSION(EXPR_INT, "ParentNode(", N::ParentNode);
+VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::XPosition);
+VX_EXPRESSION(EXPR_FLOAT, "YPosition(", N::YPosition);
+VX_EXPRESSION(EXPR_FLOAT, "ZPosition(", N::ZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::XRotation);
+VX_EXPRESSION(EXPR_FLOAT, "YRotation(", N::YRotation);
+VX_EXPRESSION(EXPR_FLOAT, "ZRotation(", N::ZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::XScale);
+VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::YScale);
+VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ZScale);
+VX_EXPRESSION(EXPR_INT, "AutoCull(", N::AutoCull);
+VX_EXPRESSION(EXPR_INT, "PrimType(", PrimType);
+VX_EXPRESSION(EXPR_FLOAT, "CubeSize(", CubeSize);
+VX_EXPRESSION(EXPR_FLOAT, "SphereRadius(", SphereRadius);
+VX_EXPRESSION(EXPR_INT, "SpherePolygonCount(", SpherePolygonCount);
+VX_EXPRESSION(EXPR_INT, "CylTesselation(", CylinderTesselation);
+VX_EXPRESSION(EXPR_INT, "ConeTesselation(", ConeTesselation);
+VX_EXPRESSION(EXPR_FLOAT, "CylHeight(", CylinderHeight);
+VX_EXPRESSION(EXPR_FLOAT, "TotalHeight(", TotalHeight);
+VX_EXPRESSION(EXPR_FLOAT, "CylDiameter(", CylinderDiameter);
+VX_EXPRESSION(EXPR_FLOAT, "BaseDiameter(", BaseDiameter);
+VX_EXPRESSION(EXPR_FLOAT, "PlaneTileSizeX(", TileSizeX);
+VX_EXPRESSION(EXPR_FLOAT, "PlaneTileSizeY(", TileSizeY);
+VX_EXPRESSION(EXPR_INT, "PlaneTileCountX(", TileCountX);
+VX_EXPRESSION(EXPR_INT, "PlaneTileCountY(", TileCountY);
+VX_EXPRESSION(EXPR_INT, "PlaneTextureRepCountX(", TextureRepeatCountX);  // returns a float
+VX_EXPRESSION(EXPR_INT, "PlaneTextureRepCountY(", TextureRepeatCountY);  // returns a float
+VX_EXPRESSION(EXPR_INT, "PlaneHillCountX(", HillCountX);                 // returns a float
+VX_EXPRESSION(EXPR_INT, "PlaneHillCountY(", HillCountY);                 // returns a float
+VX_EXPRESSION(EXPR_INT, "PlaneHillHeight(", HillHeight);                 // returns a float
+VX_EXPRESSION(EXPR_INT, "ReqMaterialCount(", RequiredMaterialCount);
+VX_EXPRESSION(EXPR_INT, "ALoadedMaterial(", LoadedMaterial, EXPR_PARAM_NUMBER, kMaterialIndex);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsoluteXPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsoluteYPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsoluteZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXRotation(", N::AbsoluteXRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYRotation(", N::AbsoluteYRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZRotation(", N::AbsoluteZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXScale(", N::AbsoluteXScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYScale(", N::AbsoluteYScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteZScale);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionXRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionYRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionZRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXTranslation(", N::CollisionXTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYTranslation(", N::CollisionYTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZTranslation(", N::CollisionZTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionIntersection(", N::XCollisionIntersection, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionIntersection(", N::YCollisionIntersection, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionIntersection(", N::ZCollisionIntersection, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionLocation(", N::XCollisionLocation, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionLocation(", N::YCollisionLocation, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionLocation(", N::ZCollisionLocation, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "CylDiameter(", BaseDiameter);  // the same title as 19, another field
+VX_EXPRESSION(EXPR_INT, "TubeTesselation(", CylinderTesselation);
+VX_EXPRESSION(EXPR_FLOAT, "TubeHeight(", CylinderHeight);
+VX_EXPRESSION(EXPR_FLOAT, "TubeDiameter(", BaseDiameter);
+VX_EXPRESSION(EXPR_FLOAT, "TubeThickness(", CylinderDiameter);
+VX_EXPRESSION(EXPR_FLOAT, "MeshCount(", MeshCount);  // returns an integer
+VX_EXPRESSION(EXPR_FLOAT, "VertCount(", VertexCount, EXPR_PARAM_NUMBER, kMeshIndex);  // returns an integer
+VX_EXPRESSION(EXPR_FLOAT, "VertX(", VertexX, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kVertIndex);
+VX_EXPRESSION(EXPR_FLOAT, "VertY(", VertexY, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kVertIndex);
+VX_EXPRESSION(EXPR_FLOAT, "VertZ(", VertexZ, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kVertIndex);
+VX_EXPRESSION(EXPR_FLOAT, "BBMinX(", BoundingBoxMinX);
+VX_EXPRESSION(EXPR_FLOAT, "BBMinY(", BoundingBoxMinY);
+VX_EXPRESSION(EXPR_FLOAT, "BBMinZ(", BoundingBoxMinZ);
+VX_EXPRESSION(EXPR_FLOAT, "BBMaxX(", BoundingBoxMaxX);
+VX_EXPRESSION(EXPR_FLOAT, "BBMaxY(", BoundingBoxMaxY);
+VX_EXPRESSION(EXPR_FLOAT, "BBMaxZ(", BoundingBoxMaxZ);
+VX_EXPRESSION(EXPR_FLOAT, "FaceCount(", FaceCount, EXPR_PARAM_NUMBER, kMeshIndex);  // returns an integer
+VX_EXPRESSION(EXPR_FLOAT, "VNormX(", VertexNormalX, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kVertIndex);
+VX_EXPRESSION(EXPR_FLOAT, "VNormY(", VertexNormalY, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kVertIndex);
+VX_EXPRESSION(EXPR_FLOAT, "VNormZ(", VertexNormalZ, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kVertIndex);
+VX_EXPRESSION(EXPR_FLOAT, "FNormX(", FaceNormalX, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kFaceIndex);
+VX_EXPRESSION(EXPR_FLOAT, "FNormY(", FaceNormalY, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kFaceIndex);
+VX_EXPRESSION(EXPR_FLOAT, "FNormZ(", FaceNormalZ, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kFaceIndex);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteFNormX(", AbsoluteFaceNormalX, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kFaceIndex);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteFNormY(", AbsoluteFaceNormalY, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kFaceIndex);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteFNormZ(", AbsoluteFaceNormalZ, EXPR_PARAM_NUMBER, kMeshIndex, EXPR_PARAM_NUMBER, kFaceIndex);
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
 
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'P', 'R'),  // identifier
-    176,                           // editDataSize
-    0x911,                           // objectFlags
+    176,                         // editDataSize
+    0x911,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    1172,                           // runDataSize
-    636,                           // headerSize
+    1172,                        // runDataSize
+    636,                         // headerSize
     2,                           // HandleRunObject result
 };
 
-void Create(RunDataHeader*, const void*, const CreationRecord*) {}
-void Handle(RunDataHeader*) {}
-void Destroy(RunDataHeader*) {}
+void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
+  primitive::PrimitiveRunData* d = primitive::Data(rd);
+  rd->width = 32;
+  rd->height = 32;
+  d->materialSlots = primitive::NewMaterialSlotList();
+  if (editData == nullptr) return;
+  const auto* edit = static_cast<const primitive::PrimitiveEditData*>(editData);
+  // Copied bit for bit: the setters' value rules apply only to the actions.
+  d->type = edit->type;
+  std::memcpy(&d->shape, &edit->shape, sizeof d->shape);
+  // The node block, the transposition of the creation position and "Auto Add to Engine".
+  node::CreateNode<node::PrimitiveNode>(rd, editData, creation);
+}
+
+void Handle(RunDataHeader* rd) {
+  node::AutoAttachOnce<node::PrimitiveNode>(rd);
+  node::ApplyTranspose2DPerFrame<node::PrimitiveNode>(rd);
+}
+
+void Destroy(RunDataHeader* rd) {
+  node::DetachAtDestroy<node::PrimitiveNode>(rd);
+  // The engine is not told about the slots: it forgets them with the node.
+  primitive::PrimitiveRunData* d = primitive::Data(rd);
+  primitive::FreeMaterialSlotList(d->materialSlots);
+  d->materialSlots = nullptr;
+}
 
 }  // namespace vx::plugin
 
-extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+// The editor's position of the placed object, kept in the edit data; the run time never reads it.
+extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, uint32_t placedObject, uint32_t editData,
+                                                   uint32_t) {
+  const auto* placed = vx::PointerFromWord<const uint8_t>(placedObject);
+  auto* edit = vx::PointerFromWord<vx::primitive::PrimitiveEditData>(editData);
+  if (placed == nullptr || edit == nullptr) return;
+  int32_t x, y;
+  std::memcpy(&x, placed + 4, sizeof x);
+  std::memcpy(&y, placed + 8, sizeof y);
+  edit->editorX = float(x);
+  edit->editorY = float(y);
+}

@@ -1,0 +1,172 @@
+// The primitive's run data and edit data. The engine reads the run data in place after every
+// `MSG_ATTACH_PRIMITIVE` (kind, shape parameters, sprite grid, file name and the node block) and
+// writes the node handle and the collision records into it; the host stores the edit data in the
+// application file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/records.h"
+#include "node/node_kinds.h"
+#include "node/node_state.h"
+
+namespace vx::primitive {
+
+// `PrimitiveType`: the kind of mesh the engine builds.
+enum PrimitiveType : int16_t {
+  kCube = 0,
+  kSphere = 1,
+  kArrow = 2,
+  kPlane = 3,
+  kTube = 4,
+  kCylinder = 5,
+  kCone = 6,
+  kCapsule = 7,
+};
+
+// The eighteen shape parameters, in the same order and widths in the run data (0x330) and in the
+// edit data (0x14). Several kinds share a field (a tube's height is the cylinder height).
+struct ShapeParameters {
+  float cubeSize;               // +0x00
+  float sphereRadius;           // +0x04
+  int32_t spherePolygonCount;   // +0x08
+  int32_t cylinderTesselation;  // +0x0C
+  int32_t coneTesselation;      // +0x10
+  float cylinderHeight;         // +0x14
+  float totalHeight;            // +0x18
+  float cylinderDiameter;       // +0x1C
+  float baseDiameter;           // +0x20
+  float tileSizeX;              // +0x24
+  float tileSizeY;              // +0x28
+  int32_t tileCountX;           // +0x2C
+  int32_t tileCountY;           // +0x30
+  float textureRepeatCountX;    // +0x34
+  float textureRepeatCountY;    // +0x38
+  float hillCountX;             // +0x3C
+  float hillCountY;             // +0x40
+  float hillHeight;             // +0x44
+};
+static_assert(sizeof(ShapeParameters) == 72);
+
+// The object's material slots: int32 values (0 or a material record's address) indexed from 0.
+// Three pointers: first entry, one past the last entry, one past the reserved storage.
+struct MaterialSlotList {
+  int32_t* first;
+  int32_t* last;
+  int32_t* reservedEnd;
+};
+static_assert(offsetof(MaterialSlotList, first) == 0);
+static_assert(offsetof(MaterialSlotList, last) == 4);
+static_assert(offsetof(MaterialSlotList, reservedEnd) == 8);
+static_assert(sizeof(MaterialSlotList) == 12);
+
+constexpr size_t kStaticMeshFileNameSize = 260;  // at most 259 characters and the terminator
+
+struct PrimitiveRunData {
+  HostHeader636 header;              // 0x000
+  ExprParamReader* reader;           // 0x27C
+  int16_t transpose2DMode;           // 0x280, a node::Transpose2DMode
+  uint8_t unused282[10];             // 0x282, never read or written
+  node::NodeState node;              // 0x28C .. 0x32F
+  ShapeParameters shape;             // 0x330 .. 0x377
+  int16_t type;                      // 0x378, a PrimitiveType
+  uint8_t parametersChanged;         // 0x37A, for the engine; never cleared here
+  uint8_t unused37B;
+  int32_t spritesAcross;             // 0x37C
+  int32_t spritesDown;               // 0x380
+  MaterialSlotList* materialSlots;   // 0x384, owned
+  node::NodeLink link;               // 0x388: AttachedEngine, NodeHandle
+  char staticMeshFileName[kStaticMeshFileNameSize];  // 0x390
+};
+static_assert(offsetof(PrimitiveRunData, reader) == 0x27C);
+static_assert(offsetof(PrimitiveRunData, transpose2DMode) == 0x280 &&
+              offsetof(PrimitiveRunData, transpose2DMode) == node::PrimitiveNode::kTranspose2DModeOffset);
+static_assert(offsetof(PrimitiveRunData, node) == 0x28C &&
+              offsetof(PrimitiveRunData, node) == node::PrimitiveNode::kStateOffset);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, rotation) == 0x298);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, scale) == 0x2A4);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, isVisible) == 0x2B0);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, automaticCulling) == 0x2B2);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, drawDebugData) == 0x2B4);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, useCollisions) == 0x2B5);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, collisionRadius) == 0x2B8);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, collisionTranslation) == 0x2C4);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) == 0x2D0);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
+                  offsetof(node::CollisionRecord, otherNode) == 0x31C);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
+                  offsetof(node::CollisionRecord, hitIndex) == 0x320);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
+                  offsetof(node::CollisionRecord, next) == 0x324);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, autoAddPending) == 0x328);
+static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, parentFixedValue) == 0x32C);
+static_assert(offsetof(PrimitiveRunData, shape) == 0x330);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cubeSize) == 0x330);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, sphereRadius) == 0x334);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, spherePolygonCount) == 0x338);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cylinderTesselation) == 0x33C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, coneTesselation) == 0x340);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cylinderHeight) == 0x344);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, totalHeight) == 0x348);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cylinderDiameter) == 0x34C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, baseDiameter) == 0x350);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileSizeX) == 0x354);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileSizeY) == 0x358);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileCountX) == 0x35C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileCountY) == 0x360);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, textureRepeatCountX) == 0x364);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, textureRepeatCountY) == 0x368);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, hillCountX) == 0x36C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, hillCountY) == 0x370);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, hillHeight) == 0x374);
+static_assert(offsetof(PrimitiveRunData, type) == 0x378);
+static_assert(offsetof(PrimitiveRunData, parametersChanged) == 0x37A);
+static_assert(offsetof(PrimitiveRunData, spritesAcross) == 0x37C);
+static_assert(offsetof(PrimitiveRunData, spritesDown) == 0x380);
+static_assert(offsetof(PrimitiveRunData, materialSlots) == 0x384);
+static_assert(offsetof(PrimitiveRunData, link) == 0x388 &&
+              offsetof(PrimitiveRunData, link) == node::PrimitiveNode::kLinkOffset);
+static_assert(offsetof(PrimitiveRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x388);
+static_assert(offsetof(PrimitiveRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x38C);
+static_assert(offsetof(PrimitiveRunData, staticMeshFileName) == 0x390);
+static_assert(sizeof(PrimitiveRunData) == 1172 && sizeof(PrimitiveRunData) == node::PrimitiveNode::kRunDataSize,
+              "the file name ends the record");
+
+struct PrimitiveEditData {
+  EditDataHeader header;        // 0x00
+  ShapeParameters shape;        // 0x14 .. 0x5B: each field at its run-data offset minus 0x31C
+  int16_t type;                 // 0x5C, "Primitive Type"
+  int16_t transpose2DMode;      // 0x5E, "Transpose 2D"
+  float editorX;                // 0x60, written by EditorDisplay; not read at run time
+  float editorY;                // 0x64
+  node::NodeEditBlock node;     // 0x68
+  uint8_t autoAdd;              // 0xAC, "Auto Add to Engine"
+  uint8_t unusedAD[3];
+};
+static_assert(offsetof(PrimitiveEditData, header) == 0x00);
+static_assert(offsetof(PrimitiveEditData, shape) == 0x14 &&
+              offsetof(PrimitiveEditData, shape) == offsetof(PrimitiveRunData, shape) - 0x31C);
+static_assert(offsetof(PrimitiveEditData, shape) + offsetof(ShapeParameters, hillHeight) == 0x58);
+static_assert(offsetof(PrimitiveEditData, type) == 0x5C);
+static_assert(offsetof(PrimitiveEditData, transpose2DMode) == 0x5E &&
+              offsetof(PrimitiveEditData, transpose2DMode) == node::PrimitiveNode::kEditTranspose2DModeOffset);
+static_assert(offsetof(PrimitiveEditData, editorX) == 0x60);
+static_assert(offsetof(PrimitiveEditData, editorY) == 0x64);
+static_assert(offsetof(PrimitiveEditData, node) == 0x68 &&
+              offsetof(PrimitiveEditData, node) == node::PrimitiveNode::kEditBlockOffset);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, rotation) == 0x74);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, scale) == 0x80);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, visible) == 0x8C);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, automaticCulling) == 0x8E);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, drawDebugData) == 0x90);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, useCollisions) == 0x91);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, collisionRadius) == 0x94);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, collisionTranslation) == 0xA0);
+static_assert(offsetof(PrimitiveEditData, autoAdd) == 0xAC &&
+              offsetof(PrimitiveEditData, autoAdd) == node::PrimitiveNode::kEditAutoAddOffset);
+static_assert(sizeof(PrimitiveEditData) == 176 && sizeof(PrimitiveEditData) == node::PrimitiveNode::kEditDataSize);
+
+inline PrimitiveRunData* Data(RunDataHeader* rd) { return reinterpret_cast<PrimitiveRunData*>(rd); }
+
+}  // namespace vx::primitive
