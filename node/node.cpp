@@ -31,6 +31,7 @@ CollisionRecord* FindCollisionRecord(CollisionRecord* r, int32_t fixedValue) {
 }
 
 namespace {
+
 // Per mode 1..7: the component that receives 2D x, the one that receives 2D y, and whether y
 // arrives inverted (0.0 - y).
 struct Mapping {
@@ -48,14 +49,18 @@ constexpr Mapping kMappings[8] = {
     {2, 1, false},    // 2dx -> 3dz, 2dy -> 3dy
     {0, 2, true},     // 2dx -> 3dx, 2dy(i) -> 3dz
 };
+
+// 0.0 - v in float32. Compilers fold that subtraction into a sign flip, which turns a v of +0.0
+// into -0.0; the subtraction itself gives +0.0 there and is exact everywhere else.
+float ZeroMinus(float v) { return v == 0.0f ? 0.0f : -v; }
+
 }  // namespace
 
 void ApplyTranspose2D(float position[3], int32_t mode, int32_t x, int32_t y) {
   if (mode < kTranspose2dxTo3dx2dyTo3dy || mode > kTranspose2dxTo3dx2dyInvertedTo3dz) return;
   const Mapping& m = kMappings[mode];
   position[m.xTo] = float(x);
-  // 0.0 - y rather than -y: a y of 0 gives +0.0, not -0.0.
-  position[m.yTo] = m.invertY ? 0.0f - float(y) : float(y);
+  position[m.yTo] = m.invertY ? ZeroMinus(float(y)) : float(y);
 }
 
 }  // namespace vx::node
