@@ -1,0 +1,613 @@
+// The primitive plug-in as the host drives it: its entry table, creation, frames with the 2D-to-3D
+// transposition, destruction, the editor position, and the primitive's variations of the common
+// node entries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "framework/services.h"
+#include "node/node_state.h"
+#include "testkit/engine.h"
+#include "testkit/heap_probe.h"
+#include "testkit/host.h"
+#include "testkit/primitive_support.h"
+
+using namespace vxt;
+using namespace vxt::primitive;
+using vx::AceKind;
+using vx::EngineMessageBlock;
+using vx::primitive::PrimitiveEditData;
+using vx::primitive::PrimitiveRunData;
+
+namespace {
+
+// ---------------------------------------------------------------- the entry table
+
+struct Row {
+  const char* title;
+  std::vector<uint16_t> types;
+  std::vector<std::string> prompts;
+  uint16_t flags;  // conditions: flags; expressions: the registered kind
+};
+
+const char kX[] = "Enter X Coordinate (decimal accepted)";
+const char kY[] = "Enter Y Coordinate (decimal accepted)";
+const char kZ[] = "Enter Z Coordinate (decimal accepted)";
+const char kMaterialValue[] = "Get material from Material Cache Object (0 to clear)";
+const char kMaterialIndex[] = "Enter index of node's material";
+const char kSelectEngine[] = "Select Vorlanx Engine object";
+const char kMesh[] = "Enter mesh index (zero-based index)";
+const char kVert[] = "Enter vert index (zero-based index)";
+const char kFace[] = "Enter face index (zero-based index)";
+const char kAlpha[] = "Enter Alpha (0 = Transparent, 255 = full)";
+const char kNode[] = "Enter Fixed Value of Vorlanx Node";
+const std::vector<std::string> kFaceVerts = {kMesh, "Enter First Vertex index (zero-based index)",
+                                             "Enter Second Vertex index (zero-based index)",
+                                             "Enter Third Vertex index (zero-based index)"};
+const std::vector<std::string> kAxisAngle = {"Enter X Axis (decimal accepted)", "Enter Y Axis (decimal accepted)",
+                                             "Enter Z Axis (decimal accepted)", "Enter Angle"};
+
+Row One(const char* title, const char* prompt) { return {title, {22}, {prompt}, 0}; }
+
+const std::vector<Row> kConditions = {
+    {"%o : Added to Vorlanx Engine (%0)", {22}, {"Enter Vorlanx Engine Fixed Value"}, 0x220},
+    {"%o : Has Parent Node", {}, {}, 0x220},
+    {"X position of %o %0", {23}, {"Compare X position to a value"}, 0x220},
+    {"Y position of %o %0", {23}, {"Compare Y position to a value"}, 0x220},
+    {"Z position of %o %0", {23}, {"Compare Z position to a value"}, 0x220},
+    {"%o : Is visible", {}, {}, 0x220},
+    {"%o : Is Drawing Debug Data", {}, {}, 0x220},
+    {"%o : Has loaded a material at %0", {22}, {kMaterialIndex}, 0x220},
+    {"%o : Has loaded material: %0 at %1", {22, 22}, {kMaterialValue, kMaterialIndex}, 0x220},
+    {"%o : Uses collisions", {}, {}, 0x220},
+    {"%o : Has collided with a node", {}, {}, 0},
+    {"%o : Is truly visible", {}, {}, 0x220},
+    {"%o : Has collided with node: %0", {22}, {"Enter Fixed Value of Vorlanx Node that the object may collide with"}, 0},
+};
+
+const std::vector<Row> kActions = {
+    {"Add to Vorlanx Engine (%0)", {1}, {kSelectEngine}, 0},
+    {"Remove from Vorlanx Engine (%0)", {1}, {kSelectEngine}, 0},
+    One("Set Parent Node to %0", "Enter Fixed Value of an Vorlanx Node (0 for none)"),
+    One("Set X Coordinate to %0", kX),
+    One("Set Y Coordinate to %0", kY),
+    One("Set Z Coordinate to %0", kZ),
+    One("Set X Angle to %0", "Enter X Angle (decimal accepted)"),
+    One("Set Y Angle to %0", "Enter Y Angle (decimal accepted)"),
+    One("Set Z Angle to %0", "Enter Z Angle (decimal accepted)"),
+    One("Set X Scale to %0", "Enter X Scale (decimal accepted)"),
+    One("Set Y Scale to %0", "Enter Y Scale (decimal accepted)"),
+    One("Set Z Scale to %0", "Enter Z Scale (decimal accepted)"),
+    {"Show", {}, {}, 0},
+    {"Hide", {}, {}, 0},
+    One("Set visibility to %0", "Set visibility (0 = hide, 1 = show)"),
+    {"Set Automatic Culling mode to Box", {}, {}, 0},
+    {"Set Automatic Culling mode to Frustum Box", {}, {}, 0},
+    {"Set Automatic Culling mode to Frustum Sphere", {}, {}, 0},
+    {"Set Automatic Culling mode to Off", {}, {}, 0},
+    One("Set Automatic Culling mode to %0",
+        "Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)"),
+    {"Draw Debug Data: Off", {}, {}, 0},
+    {"Draw Debug Data: On", {}, {}, 0},
+    One("Draw Debug Data: %0", "Set Draw Debug Data (0 = Off, 1 = On)"),
+    One("Set Primitive Type: %0", "Set Primitive Type (0 = Cube, 1 = Sphere, 2 = Arrow, 3 = Plane)"),
+    One("Set Cube Size: %0", "Set Size"),
+    One("Set Sphere Radius: %0", "Set Radius"),
+    One("Set Sphere Polygon Count: %0", "Set Polygon Count"),
+    One("Set Cylinder Tesselation: %0", "Set Cylinder Tesselation"),
+    One("Set Cone Tesselation: %0", "Set Cone Tesselation"),
+    One("Set Cylinder Height: %0", "Set Cylinder Height"),
+    One("Set Total Height: %0", "Set Total Height"),
+    One("Set Cylinder Diameter: %0", "Set Cylinder Diameter"),
+    One("Set Base Diameter: %0", "Set Base Diameter"),
+    One("Set Plane Tile Size X: %0", "Set Tile Size X"),
+    One("Set Plane Tile Size Y: %0", "Set Tile Size Y"),
+    One("Set Plane Tile Count X: %0", "Set Tile Count X"),
+    One("Set Plane Tile Count Y: %0", "Set Tile Count Y"),
+    One("Set Plane Texture Repeat Count X: %0", "Set Texture Repeat Count X"),
+    One("Set Plane Texture Repeat Count Y: %0", "Set Texture Repeat Count Y"),
+    One("Set Plane Hill Count X: %0", "Set Hill Count X"),
+    One("Set Plane Hill Count Y: %0", "Set Hill Count Y"),
+    One("Set Plane Hill Height: %0", "Set Hill Height"),
+    {"Load Material %0 into index %1", {22, 22}, {kMaterialValue, kMaterialIndex}, 0},
+    {"Use Collisions: On", {}, {}, 0},
+    {"Use Collisions: Off", {}, {}, 0},
+    One("Use Collisions: %0", "Set Use Collisions (0 = Off, 1 = On)"),
+    One("Set Collision X Radius to %0", "Enter X Radius (decimal accepted)"),
+    One("Set Collision Y Radius to %0", "Enter Y Radius (decimal accepted)"),
+    One("Set Collision Z Radius to %0", "Enter Z Radius (decimal accepted)"),
+    One("Set Collision X Translation to %0", "Enter X Translation (decimal accepted)"),
+    One("Set Collision Y Translation to %0", "Enter Y Translation (decimal accepted)"),
+    One("Set Collision Z Translation to %0", "Enter Z Translation (decimal accepted)"),
+    {"Set Position to %0, %1, %2", {22, 22, 22}, {kX, kY, kZ}, 0},
+    {"Set Euler Rotation to %0, %1, %2", {22, 22, 22},
+     {"Enter X Angle (decimal accepted)", "Enter Y Angle (decimal accepted)", "Enter Z Angle (decimal accepted)"}, 0},
+    {"Set Scale to %0, %1, %2", {22, 22, 22},
+     {"Enter X Scale (decimal accepted)", "Enter Y Scale (decimal accepted)", "Enter Z Scale (decimal accepted)"}, 0},
+    One("Rotate X to Target Object %0", "Enter Target Fixed Value"),
+    One("Set Cone Height: %0", "Set Cone Height"),
+    One("Set Tube Tesselation: %0", "Set Tube Tesselation"),
+    One("Set Tube Height: %0", "Set Tube Height"),
+    One("Set Tube Diameter: %0", "Set Tube Diameter"),
+    One("Set Tube Thickness: %0", "Set Tube Thickness"),
+    {"Set World Rotation to %0, %1, %2 by %3", {22, 22, 22, 22}, kAxisAngle, 0},
+    {"Set Local Rotation to %0, %1, %2 by %3", {22, 22, 22, 22}, kAxisAngle, 0},
+    {"Set Mesh(%0),VertX(%1) to %2", {22, 22, 22}, {kMesh, kVert, kX}, 0},
+    {"Set Mesh(%0),VertY(%1) to %2", {22, 22, 22}, {kMesh, kVert, kY}, 0},
+    {"Set Mesh(%0),VertZ(%1) to %2", {22, 22, 22}, {kMesh, kVert, kZ}, 0},
+    {"Set Mesh(%0),Vert(%1) to %2, %3, %4", {22, 22, 22, 22, 22}, {kMesh, kVert, kX, kY, kZ}, 0},
+    {"Create Vert In Mesh(%0) @ %1,%2,%3", {22, 22, 22, 22}, {kMesh, kX, kY, kZ}, 0},
+    {"Create Face In Mesh(%0) From Verts %1,%2,%3", {22, 22, 22, 22}, kFaceVerts, 0},
+    {"Save As Static Mesh: %0 .OBJ", {40}, {"Enter mesh filename"}, 0},
+    {"Save As Static Mesh: %0 .DAE", {40}, {"Enter mesh filename"}, 0},
+    {"Delete Vertex(%0) from Mesh(%1)", {22, 22}, {"Enter Vertex index (zero-based index)", kMesh}, 0},
+    {"Delete Face In Mesh(%0) From Verts %1,%2,%3", {22, 22, 22, 22}, kFaceVerts, 0},
+    {"Delete Face In Mesh(%0) From Face ID %1", {22, 22}, {kMesh, "Enter Face index (zero-based index)"}, 0},
+    {"Set Origin of Mesh(%0) to %1, %2, %3", {22, 22, 22, 22}, {kMesh, kX, kY, kZ}, 0},
+    One("Set VertAlphas to %0", kAlpha),
+    {"Set Spritecount to %0x%1", {22, 22}, {"Enter Number Of Sprites Across", "Enter Number Of Sprites Down"}, 0},
+    One("Set Sprite to %0", "Enter Sprite Number"),
+    {"Set Mesh(%0),Vert(%1) Alpha to %2", {22, 22, 22}, {kMesh, kVert, kAlpha}, 0},
+    One("Set VertAlphas to %0", kAlpha),
+    One("Set Capsule Tesselation: %0", "Set Capsule Tesselation"),
+    One("Set Capsule Diameter: %0", "Set Capsule Diameter"),
+    One("Set Capsule Body Height: %0", "Set Capsule Body Height"),
+    One("Set Capsule End Height: %0", "Set Capsule End Height"),
+};
+
+constexpr uint16_t I = 0, F = 2;
+Row Expr(const char* title, uint16_t kind) { return {title, {}, {}, kind}; }
+Row Expr(const char* title, uint16_t kind, std::vector<std::string> prompts) {
+  return {title, std::vector<uint16_t>(prompts.size(), 1), prompts, kind};
+}
+const std::vector<Row> kExpressions = {
+    Expr("ParentNode(", I),          Expr("XPosition(", F),        Expr("YPosition(", F),
+    Expr("ZPosition(", F),           Expr("XRotation(", F),        Expr("YRotation(", F),
+    Expr("ZRotation(", F),           Expr("XScale(", F),           Expr("YScale(", F),
+    Expr("ZScale(", F),              Expr("AutoCull(", I),         Expr("PrimType(", I),
+    Expr("CubeSize(", F),            Expr("SphereRadius(", F),     Expr("SpherePolygonCount(", I),
+    Expr("CylTesselation(", I),      Expr("ConeTesselation(", I),  Expr("CylHeight(", F),
+    Expr("TotalHeight(", F),         Expr("CylDiameter(", F),      Expr("BaseDiameter(", F),
+    Expr("PlaneTileSizeX(", F),      Expr("PlaneTileSizeY(", F),   Expr("PlaneTileCountX(", I),
+    Expr("PlaneTileCountY(", I),     Expr("PlaneTextureRepCountX(", I), Expr("PlaneTextureRepCountY(", I),
+    Expr("PlaneHillCountX(", I),     Expr("PlaneHillCountY(", I),  Expr("PlaneHillHeight(", I),
+    Expr("ReqMaterialCount(", I),    Expr("ALoadedMaterial(", I, {kMaterialIndex}),
+    Expr("AbsoluteXPosition(", F),   Expr("AbsoluteYPosition(", F), Expr("AbsoluteZPosition(", F),
+    Expr("AbsoluteXRotation(", F),   Expr("AbsoluteYRotation(", F), Expr("AbsoluteZRotation(", F),
+    Expr("AbsoluteXScale(", F),      Expr("AbsoluteYScale(", F),   Expr("AbsoluteZScale(", F),
+    Expr("CollisionXRadius(", F),    Expr("CollisionYRadius(", F), Expr("CollisionZRadius(", F),
+    Expr("CollisionXTranslation(", F), Expr("CollisionYTranslation(", F), Expr("CollisionZTranslation(", F),
+    Expr("XCollisionIntersection(", F, {kNode}), Expr("YCollisionIntersection(", F, {kNode}),
+    Expr("ZCollisionIntersection(", F, {kNode}), Expr("FVLastCollision(", I),
+    Expr("XCollisionLocation(", F, {kNode}), Expr("YCollisionLocation(", F, {kNode}),
+    Expr("ZCollisionLocation(", F, {kNode}), Expr("CylDiameter(", F),
+    Expr("TubeTesselation(", I),     Expr("TubeHeight(", F),       Expr("TubeDiameter(", F),
+    Expr("TubeThickness(", F),       Expr("MeshCount(", F),        Expr("VertCount(", F, {kMesh}),
+    Expr("VertX(", F, {kMesh, kVert}), Expr("VertY(", F, {kMesh, kVert}), Expr("VertZ(", F, {kMesh, kVert}),
+    Expr("BBMinX(", F),              Expr("BBMinY(", F),           Expr("BBMinZ(", F),
+    Expr("BBMaxX(", F),              Expr("BBMaxY(", F),           Expr("BBMaxZ(", F),
+    Expr("FaceCount(", F, {kMesh}),
+    Expr("VNormX(", F, {kMesh, kVert}), Expr("VNormY(", F, {kMesh, kVert}), Expr("VNormZ(", F, {kMesh, kVert}),
+    Expr("FNormX(", F, {kMesh, kFace}), Expr("FNormY(", F, {kMesh, kFace}), Expr("FNormZ(", F, {kMesh, kFace}),
+    Expr("AbsoluteFNormX(", F, {kMesh, kFace}), Expr("AbsoluteFNormY(", F, {kMesh, kFace}),
+    Expr("AbsoluteFNormZ(", F, {kMesh, kFace}),
+};
+
+void CheckTable(const PluginLibrary& lib, AceKind kind, const std::vector<Row>& rows, size_t count,
+                void* const* routines) {
+  const vx::AceTable& table = lib.table(kind);
+  ASSERT_EQ(table.size(), rows.size());
+  ASSERT_EQ(count, rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i) + " " + rows[i].title);
+    const vx::AceEntry& e = *table[i];
+    EXPECT_STREQ(e.title, rows[i].title);
+    EXPECT_EQ(e.paramTypes, rows[i].types);
+    ASSERT_EQ(e.paramPrompts.size(), rows[i].prompts.size());
+    for (size_t p = 0; p < rows[i].prompts.size(); ++p) EXPECT_EQ(e.paramPrompts[p], rows[i].prompts[p]);
+    EXPECT_EQ(e.flags, rows[i].flags);
+    void* own = kind == AceKind::Condition  ? reinterpret_cast<void*>(e.conditionRoutine)
+                : kind == AceKind::Action   ? reinterpret_cast<void*>(e.actionRoutine)
+                                            : reinterpret_cast<void*>(e.expressionRoutine);
+    EXPECT_EQ(routines[i], own) << "the host's array holds the entry's routine at its number";
+    EXPECT_NE(own, nullptr);
+    const int filled = (e.conditionRoutine != nullptr) + (e.actionRoutine != nullptr) + (e.expressionRoutine != nullptr);
+    EXPECT_EQ(filled, 1) << "only the slot of the entry's kind is set";
+  }
+  EXPECT_EQ(routines[rows.size()], nullptr);
+}
+
+TEST(PrimitiveTable, EveryEntryInHostOrder) {
+  PluginLibrary lib("VorlanxPR");
+  const vx::RunObjectInfos& infos = lib.infos();
+  EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 177u);
+  CheckTable(lib, AceKind::Condition, kConditions, infos.numConditions, reinterpret_cast<void* const*>(infos.conditions));
+  CheckTable(lib, AceKind::Action, kActions, infos.numActions, reinterpret_cast<void* const*>(infos.actions));
+  CheckTable(lib, AceKind::Expression, kExpressions, infos.numExpressions,
+             reinterpret_cast<void* const*>(infos.expressions));
+}
+
+// Entries that serve one field share one routine; entries with the same title but another field
+// do not.
+TEST(PrimitiveTable, SharedRoutines) {
+  PluginLibrary lib("VorlanxPR");
+  const vx::RunObjectInfos& infos = lib.infos();
+  const std::vector<std::vector<int>> actionGroups = {
+      {A_CYL_HEIGHT, A_TUBE_HEIGHT, A_CAPSULE_BODY_HEIGHT},
+      {A_CYL_TESSELATION, A_TUBE_TESSELATION, A_CAPSULE_TESSELATION},
+      {A_TOTAL_HEIGHT, A_CONE_HEIGHT},
+      {A_CYL_DIAMETER, A_TUBE_THICKNESS, A_CAPSULE_END_HEIGHT},
+      {A_BASE_DIAMETER, A_TUBE_DIAMETER, A_CAPSULE_DIAMETER},
+      {A_VERT_ALPHAS, A_VERT_ALPHAS_AGAIN},
+  };
+  for (const auto& group : actionGroups)
+    for (int number : group) EXPECT_EQ(infos.actions[number], infos.actions[group[0]]) << "action " << number;
+  const std::vector<std::vector<int>> expressionGroups = {
+      {E_CYL_TESSELATION, E_TUBE_TESSELATION},
+      {E_CYL_HEIGHT, E_TUBE_HEIGHT},
+      {E_CYL_DIAMETER, E_TUBE_THICKNESS},
+      {E_BASE_DIAMETER, E_CYL_DIAMETER_AGAIN, E_TUBE_DIAMETER},
+  };
+  for (const auto& group : expressionGroups)
+    for (int number : group)
+      EXPECT_EQ(infos.expressions[number], infos.expressions[group[0]]) << "expression " << number;
+  EXPECT_NE(infos.expressions[E_CYL_DIAMETER], infos.expressions[E_CYL_DIAMETER_AGAIN]);
+  EXPECT_NE(infos.actions[A_CYL_HEIGHT], infos.actions[A_TOTAL_HEIGHT]);
+}
+
+TEST(PrimitiveTable, RunInformationAndExports) {
+  PluginLibrary lib("VorlanxPR");
+  const vx::RunObjectInfos& infos = lib.infos();
+  EXPECT_EQ(infos.editDataSize, 176);
+  EXPECT_EQ(infos.objectFlags, 0x911u);
+  EXPECT_EQ(infos.hostByte, 100);
+  EXPECT_EQ(infos.extraFlags, 0);
+  EXPECT_EQ(infos.editDataVersion, 1);
+  const char id[4] = {'R', 'P', 'X', 'V'};
+  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
+  EXPECT_EQ(lib.runDataSize(), 1172);
+  EXPECT_NE(lib.Symbol("EditorDisplay"), nullptr);
+  EXPECT_EQ(lib.Symbol("SetEditSize"), nullptr) << "the primitive is the one plug-in without it";
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TEST_F(PrimitiveTest, CreationCopiesTheEditDataUnclampedAndSendsNothing) {
+  const PrimitiveRunData& d = P();
+  EXPECT_EQ(rd->x, 40);
+  EXPECT_EQ(rd->y, 60);
+  EXPECT_EQ(rd->width, 32);
+  EXPECT_EQ(rd->height, 32);
+  EXPECT_NE(d.reader, nullptr);
+  EXPECT_EQ(d.type, vx::primitive::kTube);
+  EXPECT_EQ(std::memcmp(&d.shape, &edit.shape, sizeof edit.shape), 0) << "copied bit for bit, without the clamps";
+  EXPECT_EQ(d.transpose2DMode, 0);
+  EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0);
+  EXPECT_EQ(d.node.autoAddPending, 0);
+  EXPECT_EQ(d.node.parentFixedValue, 0);
+  EXPECT_EQ(d.parametersChanged, 0);
+  EXPECT_EQ(d.spritesAcross, 0);
+  EXPECT_EQ(d.spritesDown, 0);
+  ASSERT_NE(d.materialSlots, nullptr);
+  EXPECT_TRUE(Slots().empty());
+  EXPECT_EQ(d.link.attachedEngine, nullptr);
+  EXPECT_EQ(d.link.nodeHandle, 0);
+  EXPECT_EQ(d.staticMeshFileName[0], '\0');
+  EXPECT_TRUE(engine.messages.empty());
+}
+
+TEST_F(PrimitiveTest, CreationKeepsAStoredKindOutsideTheList) {
+  edit.type = 12;
+  edit.shape.tileSizeX = std::numeric_limits<float>::quiet_NaN();
+  RunDataHeader* other = frame.Create(lib, &edit);
+  const auto* d = reinterpret_cast<const PrimitiveRunData*>(other);
+  EXPECT_EQ(d->type, 12);
+  EXPECT_EQ(frame.Expression(lib, other, E_TYPE), 12);
+  EXPECT_TRUE(std::isnan(d->shape.tileSizeX));
+  frame.Destroy(lib, other);
+}
+
+TEST_F(PrimitiveTest, AutomaticAttachmentSendsToEveryEngineInTheFirstFrameOnly) {
+  edit.autoAdd = 1;
+  frame.AddObject(400, vx::FourCC('V', 'X', 'M', 'A'), 20);
+  StandInEngine second(frame, vx::FourCC('V', 'X', 'M', 'E'), 30);
+  second.handlers = engine.handlers;
+  RunDataHeader* auto_ = frame.Create(lib, &edit, 0, 0, 10);
+  auto* d = reinterpret_cast<PrimitiveRunData*>(auto_);
+  EXPECT_EQ(d->node.autoAddPending, 1);
+
+  EXPECT_EQ(frame.Handle(lib, auto_), 2);
+  ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_ATTACH_PRIMITIVE});
+  ASSERT_EQ(second.codes(), std::vector<int32_t>{vx::MSG_ATTACH_PRIMITIVE});
+  for (const StandInEngine* e : {&engine, &second}) {
+    const auto& m = e->messages[0];
+    EXPECT_EQ(m.request.addressee, vx::Word(e->rd()));
+    EXPECT_NE(m.request.subject, 0u) << "the attach of the scan carries the node callback";
+    EXPECT_EQ(m.request.extra, vx::Word(auto_));
+    EXPECT_FALSE(m.hadReply);
+  }
+  EXPECT_EQ(d->link.attachedEngine, second.rd()) << "the last engine in list order stays attached";
+  EXPECT_EQ(d->node.autoAddPending, 0);
+  EXPECT_EQ(rd->frameFlag, 0) << "mode 0 leaves the frame word alone";
+
+  EXPECT_EQ(frame.Handle(lib, auto_), 2);
+  EXPECT_EQ(engine.messages.size() + second.messages.size(), 2u) << "no second scan, and mode 0 sends nothing";
+  frame.Destroy(lib, auto_);
+}
+
+TEST_F(PrimitiveTest, DestroyingDetachesFromALiveEngineAndFreesTheSlots) {
+  Attach();
+  frame.Action(lib, rd, A_LOAD_MATERIAL, {Int(0x1000), Int(2)});
+  const int32_t* storage = P().materialSlots->first;
+  const void* list = P().materialSlots;
+  engine.messages.clear();
+  auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
+  EXPECT_EQ(destroy(rd, 0), 0);
+  destroyed = true;
+  ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_DETACH_NODE}) << "nothing is sent for the slots";
+  EXPECT_EQ(engine.messages[0].request.addressee, vx::Word(engine.rd()));
+  EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
+  EXPECT_FALSE(engine.messages[0].hadReply);
+  EXPECT_EQ(P().link.nodeHandle, 0);
+  EXPECT_EQ(P().link.attachedEngine, engine.rd()) << "the engine stays remembered";
+  EXPECT_EQ(P().reader, nullptr);
+  if (HeapProbeAvailable()) {
+    EXPECT_FALSE(HeapHolds(storage));
+    EXPECT_FALSE(HeapHolds(list));
+  }
+  frame.RemoveObject(rd);
+}
+
+TEST_F(PrimitiveTest, DestroyingAfterTheEngineLeftSendsNothingAndStillFrees) {
+  Attach();
+  frame.Action(lib, rd, A_LOAD_MATERIAL, {Int(0x1000), Int(0)});
+  const void* list = P().materialSlots;
+  engine.LeaveFrame();
+  frame.Destroy(lib, rd);
+  destroyed = true;
+  EXPECT_EQ(engine.Of(vx::MSG_DETACH_NODE).size(), 0u);
+  if (HeapProbeAvailable()) {
+    EXPECT_FALSE(HeapHolds(list));
+  }
+}
+
+TEST(PrimitiveEditor, EditorDisplayStoresThePlacedPositionAsFloats) {
+  PluginLibrary lib("VorlanxPR");
+  auto display = lib.Export<void(VX_STDCALL*)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>("EditorDisplay");
+  ASSERT_NE(display, nullptr);
+  PrimitiveEditData edit{};
+  const PrimitiveEditData before = edit;
+  int32_t placed[3] = {0x5A5A5A5A, -120, 16777217};  // +4 x, +8 y; 2^24 + 1 rounds in float32
+  display(0xBAD1, 0xBAD2, vx::Word(placed), vx::Word(&edit), 0xBAD5);
+  EXPECT_EQ(edit.editorX, -120.0f);
+  EXPECT_EQ(edit.editorY, 16777216.0f);
+  PrimitiveEditData rest = edit;
+  rest.editorX = 0.0f;
+  rest.editorY = 0.0f;
+  EXPECT_EQ(std::memcmp(&rest, &before, sizeof rest), 0) << "nothing else of the edit data is written";
+  display(0, 0, 0, vx::Word(&edit), 0);  // a missing record from the host is ignored
+  display(0, 0, vx::Word(placed), 0, 0);
+}
+
+// ---------------------------------------------------------------- 2D-to-3D transposition
+
+struct TransposeCase {
+  int16_t mode;
+  // Creation at (40, 100) from the edit position (1.5, -2.25, 3.0).
+  float created[3];
+  // A frame after the game set the position to (7, 8, 9) and the host moved the object to (10, 20).
+  float framed[3];
+  bool followsHost;  // the frame word is set and the attach message is resent
+};
+const float kNoPosition = 0.0f;
+const TransposeCase kTransposeCases[] = {
+    {0, {1.5f, -2.25f, 3.0f}, {7.0f, 8.0f, 9.0f}, false},
+    {1, {40.0f, 100.0f, 3.0f}, {10.0f, 20.0f, 9.0f}, true},
+    {2, {40.0f, -2.25f, 100.0f}, {10.0f, 8.0f, 20.0f}, true},
+    {3, {100.0f, 40.0f, 3.0f}, {20.0f, 10.0f, 9.0f}, true},
+    {4, {1.5f, 40.0f, 100.0f}, {7.0f, 10.0f, 20.0f}, true},
+    {5, {100.0f, -2.25f, 40.0f}, {20.0f, 8.0f, 10.0f}, true},
+    {6, {1.5f, 100.0f, 40.0f}, {7.0f, 20.0f, 10.0f}, true},
+    {7, {40.0f, -2.25f, -100.0f}, {10.0f, 8.0f, -20.0f}, true},
+    // Outside the list: the position keeps the host's zero fill, frames still mark and resend.
+    {9, {kNoPosition, kNoPosition, kNoPosition}, {7.0f, 8.0f, 9.0f}, true},
+    {-1, {kNoPosition, kNoPosition, kNoPosition}, {7.0f, 8.0f, 9.0f}, true},
+};
+
+void PrintTo(const TransposeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+
+class PrimitiveTransposeTest : public PrimitiveTest, public ::testing::WithParamInterface<TransposeCase> {};
+
+TEST_P(PrimitiveTransposeTest, AtCreationAndInEveryFrame) {
+  const TransposeCase& c = GetParam();
+  edit.transpose2DMode = c.mode;
+  RunDataHeader* t = frame.Create(lib, &edit, 40, 100);
+  auto* d = reinterpret_cast<PrimitiveRunData*>(t);
+  EXPECT_EQ(d->transpose2DMode, c.mode);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(d->node.position[i], c.created[i]) << "component " << i;
+  EXPECT_TRUE(engine.messages.empty());
+
+  frame.Action(lib, t, A_ADD, {Object(engine.rd())});
+  frame.Action(lib, t, A_POSITION, {Float(7.0f), Float(8.0f), Float(9.0f)});
+  engine.messages.clear();
+  t->x = 10;
+  t->y = 20;
+  for (int f = 0; f < 2; ++f) {  // every frame, also when the 2D position has not changed
+    SCOPED_TRACE(f);
+    EXPECT_EQ(frame.Handle(lib, t), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d->node.position[i], c.framed[i]) << "component " << i;
+    EXPECT_EQ(t->frameFlag, c.followsHost ? 1 : 0);
+    ASSERT_EQ(engine.messages.size(), c.followsHost ? size_t(f + 1) : 0u);
+    if (!c.followsHost) continue;
+    const auto& m = engine.messages.back();
+    EXPECT_EQ(m.code, vx::MSG_ATTACH_PRIMITIVE);
+    EXPECT_EQ(m.request.addressee, vx::Word(engine.rd()));
+    EXPECT_EQ(m.request.subject, 0u) << "no callback address in the per-frame message";
+    EXPECT_EQ(m.request.extra, vx::Word(t));
+    EXPECT_FALSE(m.hadReply);
+    const auto* seen = reinterpret_cast<const PrimitiveRunData*>(m.subject.data());
+    ASSERT_EQ(m.subject.size(), sizeof(PrimitiveRunData));
+    EXPECT_EQ(std::memcmp(seen->node.position, c.framed, sizeof c.framed), 0) << "the engine reads the new position";
+  }
+  frame.Destroy(lib, t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PrimitiveTransposeTest, ::testing::ValuesIn(kTransposeCases),
+                         [](const ::testing::TestParamInfo<TransposeCase>& info) {
+                           return info.param.mode < 0 ? std::string("Minus1") : "Mode" + std::to_string(info.param.mode);
+                         });
+
+TEST_F(PrimitiveTest, ModeSevenGivesPositiveZeroForAZeroY) {
+  edit.transpose2DMode = 7;
+  RunDataHeader* t = frame.Create(lib, &edit, 5, 0);
+  auto* d = reinterpret_cast<PrimitiveRunData*>(t);
+  EXPECT_EQ(vx::FloatBits(d->node.position[2]), 0u) << "0.0 - 0 is +0.0";
+  t->y = 0;
+  frame.Handle(lib, t);
+  EXPECT_EQ(vx::FloatBits(d->node.position[2]), 0u);
+  frame.Destroy(lib, t);
+}
+
+TEST_F(PrimitiveTest, SettersOfAMappedAndAnUnmappedComponentUnderModeOne) {
+  edit.transpose2DMode = 1;
+  RunDataHeader* t = frame.Create(lib, &edit, 40, 60);
+  auto* d = reinterpret_cast<PrimitiveRunData*>(t);
+  frame.Action(lib, t, A_SET_Z, {Float(-5.5f)});
+  frame.Action(lib, t, A_SET_X, {Float(123.0f)});
+  EXPECT_EQ(d->node.position[0], 123.0f) << "the action stores until the next frame";
+  frame.Handle(lib, t);
+  frame.Handle(lib, t);
+  EXPECT_EQ(d->node.position[0], 40.0f) << "the frame overwrites the mapped X";
+  EXPECT_EQ(d->node.position[1], 60.0f);
+  EXPECT_EQ(d->node.position[2], -5.5f) << "the unmapped Z keeps what the game set";
+  EXPECT_EQ(t->frameFlag, 1);
+  EXPECT_TRUE(engine.messages.empty()) << "a detached node is transposed but sends nothing";
+
+  frame.Action(lib, t, A_ADD, {Object(engine.rd())});
+  engine.LeaveFrame();
+  t->x = -3;
+  frame.Handle(lib, t);
+  EXPECT_EQ(d->node.position[0], -3.0f) << "a stale node is still transposed";
+  frame.Destroy(lib, t);
+}
+
+// ---------------------------------------------------------------- node entries of the primitive
+
+TEST_F(PrimitiveTest, NodeSettersSyncWithThePrimitiveAttachMessage) {
+  Attach();
+  frame.Action(lib, rd, A_SET_Y, {Float(4.0f)});
+  frame.Action(lib, rd, A_ROTATION, {Float(1.0f), Float(2.0f), Float(3.0f)});
+  frame.Action(lib, rd, A_CULL, {Int(9)});
+  EXPECT_EQ(SyncsTo(engine), 3);
+  EXPECT_EQ(engine.messages.size(), 3u);
+  EXPECT_EQ(S().position[1], 4.0f);
+  EXPECT_EQ(S().rotation[2], 3.0f);
+  EXPECT_EQ(S().automaticCulling, 3);
+  EXPECT_EQ(frame.Expression(lib, rd, E_AUTOCULL), 3);
+  EXPECT_EQ(rd->flags & vx::kFloatResultFlag, 0) << "AutoCull( is an integer in the primitive";
+}
+
+// The engine reports one hit on node 0x30005 in the first record and one on 0x40006 chained
+// behind it, whenever the primitive collides.
+class PrimitiveCollisionTest : public PrimitiveTest {
+ protected:
+  void SetUp() override {
+    PrimitiveTest::SetUp();
+    engine.handlers[vx::MSG_COLLIDE] = [this](const EngineMessageBlock&, EngineMessageBlock* reply) {
+      ++checks;
+      auto* first = vx::PointerFromWord<vx::node::CollisionRecord>(reply->addressee);
+      first->otherNode = &nodeA;
+      first->next = &chained;
+      chained.otherNode = &nodeB;
+      chained.next = nullptr;
+      reply->a = 2;
+    };
+    nodeA.fixedValue = 0x30005;
+    nodeB.fixedValue = 0x40006;
+  }
+  // The engine runs the node callback while it handles an attach message.
+  void CallbackDuringAttach() {
+    auto attach = engine.handlers[vx::MSG_ATTACH_PRIMITIVE];
+    engine.handlers[vx::MSG_ATTACH_PRIMITIVE] = [attach](const EngineMessageBlock& request, EngineMessageBlock* r) {
+      attach(request, r);
+      if (request.subject == 0) return;
+      EngineMessageBlock block{};
+      block.addressee = request.extra;
+      reinterpret_cast<vx::NodeCallback>(uintptr_t(request.subject))(0, &block);
+    };
+  }
+  vx::node::EngineNodeRecord nodeA{}, nodeB{};
+  vx::node::CollisionRecord chained{};
+  int checks = 0;
+};
+
+TEST_F(PrimitiveCollisionTest, CollisionConditionsSyncBeforeTheyAnswer) {
+  Attach();
+  CallbackDuringAttach();
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 1) << "the check ran inside the sync, before the test";
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(engine.codes().front(), vx::MSG_ATTACH_PRIMITIVE);
+  EXPECT_EQ(SyncsTo(engine), 1);
+
+  engine.messages.clear();
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(0x40006)}), 1) << "found in the chained record";
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(0x50007)}), 0);
+  EXPECT_EQ(SyncsTo(engine), 2);
+  EXPECT_EQ(checks, 3);
+  // Each check raised the two collision conditions of the primitive per hit.
+  ASSERT_EQ(frame.raised.size(), 12u);
+  EXPECT_EQ(frame.raised[0].number, C_COLLIDED);
+  EXPECT_EQ(frame.raised[1].number, C_COLLIDED_WITH);
+}
+
+TEST_F(PrimitiveCollisionTest, CollisionConditionsOfADetachedNodeSendNothing) {
+  frame.Condition(lib, rd, C_COLLIDED);
+  frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(0x30005)});
+  EXPECT_TRUE(engine.messages.empty());
+}
+
+TEST_F(PrimitiveCollisionTest, SwitchingCollisionsOffClearsTheChain) {
+  struct Case {
+    int action;
+    std::vector<Param> params;
+  };
+  const Case offs[] = {{A_COLLISIONS_OFF, {}}, {A_COLLISIONS, {Int(0)}}};
+  for (const Case& off : offs) {
+    SCOPED_TRACE(off.action);
+    Attach();
+    frame.Action(lib, rd, A_RADIUS_X, {Float(S().collisionRadius[0] + 1.0f)});  // runs a check
+    ASSERT_EQ(S().firstCollision.otherNode, &nodeA);
+    ASSERT_EQ(S().firstCollision.next, &chained);
+    engine.messages.clear();
+
+    frame.Action(lib, rd, off.action, off.params);
+    EXPECT_EQ(S().useCollisions, 0);
+    EXPECT_EQ(S().firstCollision.otherNode, nullptr);
+    EXPECT_EQ(S().firstCollision.next, nullptr);
+    EXPECT_EQ(chained.otherNode, nullptr) << "the chained record is unlinked too";
+    EXPECT_EQ(SyncsTo(engine), 1);
+
+    frame.Action(lib, rd, A_COLLISIONS_ON);
+    EXPECT_EQ(S().useCollisions, 1);
+    EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0) << "no record from before the switch";
+    EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(0x30005)}), 0);
+    EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
+  }
+}
+
+TEST_F(PrimitiveCollisionTest, SwitchingCollisionsOnWithAValueKeepsTheChain) {
+  Attach();
+  frame.Action(lib, rd, A_RADIUS_Y, {Float(50.0f)});
+  engine.messages.clear();
+  frame.Action(lib, rd, A_COLLISIONS, {Int(-7)});
+  EXPECT_EQ(S().useCollisions, 1);
+  EXPECT_EQ(S().firstCollision.next, &chained);
+  EXPECT_EQ(SyncsTo(engine), 1);
+  EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0x40006) << "the node of the last hit";
+}
+
+}  // namespace
