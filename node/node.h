@@ -52,7 +52,13 @@
 //      Destroy: `DetachAtDestroy<K>(rd)` (detach message to a live engine; true when it was sent).
 //    Setters of the kind's own fields store and then call `SyncIfAlive<K>(rd)`; `SyncNode<K>`
 //    sends the attach message without the liveness test, for an engine the host just produced.
-//    `EngineAlive<K>(rd)` is the test before any other message to the attached engine.
+//    `EngineAlive<K>(rd)` is the test before any other message to the attached engine;
+//    `NodeRequest<K>(rd)` + `SendNodeMessage<K>(rd, code, request, &reply)` make and send a
+//    per-node message (+84 the engine, +88 the handle) with that test included. A routine that
+//    sends twice gets the test again at the second send, since events may run in between.
+//    Readers of other hit fields (the camera's target location) take their record from
+//    `CollisionRecordFor<K>(rd, fixedValue)`, which already answers null for a node whose
+//    collisions are off or whose engine has gone.
 //
 // Engine-owned memory: collision records after the first and the node records they point to
 // belong to the engine. While the node's engine is not alive the collision readers answer as if
