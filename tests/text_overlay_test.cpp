@@ -45,7 +45,7 @@ LOGFONTA Font(const char* face, int32_t height, int32_t weight = 400) {
 
 bool SameFont(const LOGFONTA& a, const LOGFONTA& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-struct EditSpec {
+struct EditFields {
   int16_t width = 200;
   int16_t height = 40;
   uint8_t autoAdd = 0;
@@ -57,18 +57,18 @@ struct EditSpec {
 
 // A stored edit-data record: the fixed part, the text and its terminator, the size field set to
 // the record's size (never less than the registered 96 bytes).
-std::vector<uint8_t> Build(const EditSpec& spec) {
-  std::vector<uint8_t> bytes(std::max<size_t>(sizeof(TextOverlayEditData), kTextOffset + spec.text.size() + 1), 0);
+std::vector<uint8_t> Build(const EditFields& fields) {
+  std::vector<uint8_t> bytes(std::max<size_t>(sizeof(TextOverlayEditData), kTextOffset + fields.text.size() + 1), 0);
   auto* edit = reinterpret_cast<TextOverlayEditData*>(bytes.data());
   edit->Header.size = uint32_t(bytes.size());
   edit->Header.version = 1;
-  edit->ObjectWidth = spec.width;
-  edit->ObjectHeight = spec.height;
-  edit->AutoAddToEngine = spec.autoAdd;
-  edit->TextColour = spec.colour;
-  edit->Font = spec.font;
-  edit->Transparency = spec.transparency;
-  std::memcpy(bytes.data() + kTextOffset, spec.text.c_str(), spec.text.size() + 1);
+  edit->ObjectWidth = fields.width;
+  edit->ObjectHeight = fields.height;
+  edit->AutoAddToEngine = fields.autoAdd;
+  edit->TextColour = fields.colour;
+  edit->Font = fields.font;
+  edit->Transparency = fields.transparency;
+  std::memcpy(bytes.data() + kTextOffset, fields.text.c_str(), fields.text.size() + 1);
   return bytes;
 }
 
@@ -184,14 +184,14 @@ TEST_F(TextOverlay, EntriesInHostNumbering) {
 // ---------------------------------------------------------------- creation
 
 TEST_F(TextOverlay, CreationTakesEveryFieldFromTheEditData) {
-  EditSpec spec;
-  spec.width = -7;  // sign-extended
-  spec.height = 300;
-  spec.colour = 0x00123456;
-  spec.font = Font("Courier New", -24, 700);
-  spec.transparency = 77;
-  spec.text = "Score: 10";
-  const std::vector<uint8_t> edit = Build(spec);
+  EditFields fields;
+  fields.width = -7;  // sign-extended
+  fields.height = 300;
+  fields.colour = 0x00123456;
+  fields.font = Font("Courier New", -24, 700);
+  fields.transparency = 77;
+  fields.text = "Score: 10";
+  const std::vector<uint8_t> edit = Build(fields);
   RunDataHeader* rd = Create(edit, 15, -20);
   TextOverlayRunData* d = Data(rd);
 
@@ -205,10 +205,10 @@ TEST_F(TextOverlay, CreationTakesEveryFieldFromTheEditData) {
   EXPECT_STREQ(d->Text, "Score: 10");
   const auto* text = reinterpret_cast<const uint8_t*>(d->Text);
   EXPECT_FALSE(text >= edit.data() && text < edit.data() + edit.size()) << "a copy of its own, not the edit data";
-  if (HeapProbeAvailable()) { EXPECT_EQ(HeapBlockSize(d->Text), spec.text.size() + 1); }
+  if (HeapProbeAvailable()) { EXPECT_EQ(HeapBlockSize(d->Text), fields.text.size() + 1); }
   ASSERT_EQ(Gdi().fontsCreated, 1);
   ASSERT_EQ(Gdi().fonts.count(d->Font), 1u);
-  EXPECT_TRUE(SameFont(Gdi().fonts[d->Font], spec.font));
+  EXPECT_TRUE(SameFont(Gdi().fonts[d->Font], fields.font));
   EXPECT_EQ(d->AttachedEngine, nullptr);
   EXPECT_EQ(d->AutoAddPending, 0);
   EXPECT_NE(d->ParamReader, nullptr);
@@ -235,9 +235,9 @@ TEST_F(TextOverlay, EditDataTextEndsWithinTheRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditSpec spec;
-    spec.text = "";
-    std::vector<uint8_t> edit = Build(spec);
+    EditFields fields;
+    fields.text = "";
+    std::vector<uint8_t> edit = Build(fields);
     edit.resize(kTextOffset);
     edit.insert(edit.end(), c.stored.begin(), c.stored.end());
     edit.insert(edit.end(), 64, uint8_t('#'));  // what lies beyond the record is not text
@@ -258,10 +258,10 @@ TEST_F(TextOverlay, UnterminatedFaceNameReachesGdiTerminated) {
   LOGFONTA expected = font;
   expected.lfFaceName[31] = '\0';
 
-  EditSpec spec;
-  spec.font = font;
-  spec.transparency = 'T';  // the bytes after the font are not part of its name
-  RunDataHeader* rd = Create(Build(spec));
+  EditFields fields;
+  fields.font = font;
+  fields.transparency = 'T';  // the bytes after the font are not part of its name
+  RunDataHeader* rd = Create(Build(fields));
   ASSERT_EQ(Gdi().requests.size(), 1u);
   EXPECT_TRUE(SameFont(Gdi().requests[0], expected));
 
@@ -285,7 +285,7 @@ TEST_F(TextOverlay, UnterminatedFaceNameReachesGdiTerminated) {
 // ---------------------------------------------------------------- text
 
 TEST_F(TextOverlay, TextReplacementOwnsExactlyOneCopy) {
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   const bool probe = HeapProbeAvailable();
   char* first = Data(rd)->Text;
   ASSERT_NE(first, nullptr);
@@ -323,7 +323,7 @@ TEST_F(TextOverlay, TextReplacementOwnsExactlyOneCopy) {
 }
 
 TEST_F(TextOverlay, TextExpressionHandsOutTheObjectsOwnBuffer) {
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   rd->flags = 0;
   const int32_t result = frame.Expression(lib(), rd, kTextExpr);
   EXPECT_EQ(reinterpret_cast<const char*>(uintptr_t(uint32_t(result))), Data(rd)->Text);
@@ -335,9 +335,9 @@ TEST_F(TextOverlay, TextExpressionHandsOutTheObjectsOwnBuffer) {
 // The game sets the text to the value of `Text$(`: the object's own buffer comes back as the
 // parameter and must survive until it is copied.
 TEST_F(TextOverlay, TextSetFromItsOwnValueSurvives) {
-  EditSpec spec;
-  spec.text = "Keep this text intact";
-  RunDataHeader* rd = Create(Build(spec));
+  EditFields fields;
+  fields.text = "Keep this text intact";
+  RunDataHeader* rd = Create(Build(fields));
   char* before = Data(rd)->Text;
   Act(rd, kSetText, {Lazy(Param::Kind::Pointer, [&] { return uint32_t(frame.Expression(lib(), rd, kTextExpr)); })});
   ASSERT_NE(Data(rd)->Text, nullptr);
@@ -350,7 +350,7 @@ TEST_F(TextOverlay, TextSetFromItsOwnValueSurvives) {
 
 TEST_F(TextOverlay, FontRefusedAtCreationLeavesNoFontUntilTheHostSetsOne) {
   Gdi().refuse = [](const LOGFONTA&) { return true; };
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   EXPECT_EQ(Data(rd)->Font, nullptr);
   EXPECT_EQ(Gdi().liveFonts(), 0);
 
@@ -372,9 +372,9 @@ TEST_F(TextOverlay, FontRefusedAtCreationLeavesNoFontUntilTheHostSetsOne) {
 }
 
 TEST_F(TextOverlay, SetRunObjectFontReplacesOnlyWithAFontGdiMade) {
-  EditSpec spec;
-  spec.font = Font("Arial", 16);
-  RunDataHeader* rd = Create(Build(spec));
+  EditFields fields;
+  fields.font = Font("Arial", 16);
+  RunDataHeader* rd = Create(Build(fields));
   vx::HFONT original = Data(rd)->Font;
   ASSERT_NE(original, nullptr);
 
@@ -385,7 +385,7 @@ TEST_F(TextOverlay, SetRunObjectFontReplacesOnlyWithAFontGdiMade) {
   EXPECT_EQ(Gdi().fontsDeleted, 0);
   LOGFONTA out{};
   ASSERT_EQ(GetRunObjectFont(rd, &out), 60);
-  EXPECT_TRUE(SameFont(out, spec.font));
+  EXPECT_TRUE(SameFont(out, fields.font));
 
   const LOGFONTA tahoma = Font("Tahoma", 28, 700);
   SetRunObjectFont(rd, &tahoma);
@@ -407,9 +407,9 @@ TEST_F(TextOverlay, EditTimeAndRunTimeColoursAreSeparate) {
   auto getRunColour = Entry<uint32_t(VX_STDCALL*)(RunDataHeader*)>("GetRunObjectTextColor");
   auto setRunColour = Entry<void(VX_STDCALL*)(RunDataHeader*, uint32_t)>("SetRunObjectTextColor");
 
-  EditSpec spec;
-  spec.colour = 0x000000FF;
-  std::vector<uint8_t> edit = Build(spec);
+  EditFields fields;
+  fields.colour = 0x000000FF;
+  std::vector<uint8_t> edit = Build(fields);
   EXPECT_EQ(getTextClr(0xDEAD, edit.data()), 0x000000FFu);
   RunDataHeader* rd = Create(edit);
   EXPECT_EQ(getRunColour(rd), 0x000000FFu) << "joined at creation";
@@ -434,7 +434,7 @@ TEST_F(TextOverlay, EditTimeAndRunTimeColoursAreSeparate) {
 // ---------------------------------------------------------------- transparency and size
 
 TEST_F(TextOverlay, TransparencyIsClampedToAByte) {
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   const std::vector<std::pair<int32_t, int32_t>> cases = {
       {-5, 0}, {300, 255}, {128, 128}, {0, 0}, {255, 255}, {256, 255}, {-1, 0}, {INT_MIN, 0}, {INT_MAX, 255}};
   for (const auto& [given, stored] : cases) {
@@ -447,7 +447,7 @@ TEST_F(TextOverlay, TransparencyIsClampedToAByte) {
 }
 
 TEST_F(TextOverlay, ObjectSizeIsStoredUnclamped) {
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   for (int32_t value : {-40, 0, 100000}) {
     SCOPED_TRACE(value);
     Act(rd, kSetWidth, {Int(value)});
@@ -466,9 +466,9 @@ TEST_F(TextOverlay, FirstFrameAttachesToEveryEngineInListOrder) {
   StandInEngine first(frame, kVXEN, 1);
   frame.AddObject(0x300, kVXLI, 3);  // not an engine
   StandInEngine second(frame, kVXME, 5);
-  EditSpec spec;
-  spec.autoAdd = 1;
-  RunDataHeader* rd = Create(Build(spec), 0, 0, 7);
+  EditFields fields;
+  fields.autoAdd = 1;
+  RunDataHeader* rd = Create(Build(fields), 0, 0, 7);
 
   std::vector<RunDataHeader*> order;
   std::vector<RunDataHeader*> attachedBefore;
@@ -503,7 +503,7 @@ TEST_F(TextOverlay, FirstFrameAttachesToEveryEngineInListOrder) {
 
 TEST_F(TextOverlay, WithoutAutoAddTheFirstFrameSendsNothing) {
   StandInEngine engine(frame);
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   EXPECT_EQ(frame.Handle(lib(), rd), 1);
   EXPECT_TRUE(engine.messages.empty());
   EXPECT_EQ(Data(rd)->AttachedEngine, nullptr);
@@ -516,7 +516,7 @@ TEST_F(TextOverlay, AttachAndDetachActionsTakeOnlyAVorlanxEngine) {
   StandInEngine other(frame);
   StandInEngine sideObject(frame, kVXME);
   RunDataHeader* light = frame.AddObject(0x300, kVXLI);
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
 
   for (RunDataHeader* ignored : {static_cast<RunDataHeader*>(nullptr), sideObject.rd(), light}) {
     Act(rd, kAdd, {Object(ignored)});
@@ -556,7 +556,7 @@ TEST_F(TextOverlay, AttachAndDetachActionsTakeOnlyAVorlanxEngine) {
 
 TEST_F(TextOverlay, AnEngineThatLeftTheFrameIsNotDetached) {
   StandInEngine engine(frame);
-  RunDataHeader* rd = Create(Build(EditSpec{}));
+  RunDataHeader* rd = Create(Build(EditFields{}));
   Act(rd, kAdd, {Object(engine.rd())});
   const int32_t fixedValue = engine.fixedValue();
   engine.LeaveFrame();
