@@ -132,11 +132,9 @@ TEST(EntryPoints, RoutineArraysFollowTheTablesAndSurviveNotifications) {
 
 TEST(EntryPoints, TextOverlayConditionArrayHoldsOneRoutineAndANull) {
   PluginLibrary lib("Vorlanx2T");
-  ASSERT_EQ(lib.infos().numConditions, lib.table(AceKind::Condition).size());
-  if (lib.infos().numConditions == 1) {
-    EXPECT_NE(lib.infos().conditions[0], nullptr);
-    EXPECT_EQ(lib.infos().conditions[1], nullptr);
-  }
+  ASSERT_EQ(lib.infos().numConditions, 1);
+  EXPECT_NE(lib.infos().conditions[0], nullptr);
+  EXPECT_EQ(lib.infos().conditions[1], nullptr);
 }
 
 // Every fixed-value entry point answers its value; all names of one row share one routine.
