@@ -105,6 +105,8 @@ TEST_F(PrimitiveTest, ParameterSettersStoreTheirFieldRaiseTheFlagAndSync) {
     EXPECT_EQ(SyncsTo(engine), 1);
     ASSERT_EQ(engine.messages.size(), 1u);
     EXPECT_EQ(WordAt(engine.messages[0].subject.data(), c.offset), bits) << "the engine reads the new value";
+    EXPECT_EQ(reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data())->parametersChanged, 1)
+        << "the flag is raised before the resend";
     // Nothing else of the shape changes.
     for (size_t at = 0x330; at < 0x378; at += 4)
       if (at != c.offset) {
@@ -209,8 +211,13 @@ TEST_F(PrimitiveTest, KindChangesAreClampedAndARepeatSendsNothing) {
     P().parametersChanged = 0;
     frame.Action(lib, rd, A_TYPE, {Int(c.value)});
     EXPECT_EQ(P().type, c.stored);
-    EXPECT_EQ(SyncsTo(engine), c.sends ? 1 : 0);
+    ASSERT_EQ(SyncsTo(engine), c.sends ? 1 : 0);
     EXPECT_EQ(P().parametersChanged, c.sends ? 1 : 0);
+    if (c.sends) {
+      const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data());
+      EXPECT_EQ(seen->type, c.stored) << "the engine reads the new kind";
+      EXPECT_EQ(seen->parametersChanged, 1) << "the flag is raised before the resend";
+    }
     EXPECT_EQ(frame.Expression(lib, rd, E_TYPE), c.stored);
   }
   P().type = -2;  // a stored kind outside the list reads back sign-extended

@@ -332,11 +332,31 @@ TEST_F(PrimitiveTest, AutomaticAttachmentSendsToEveryEngineInTheFirstFrameOnly) 
   }
   EXPECT_EQ(d->link.attachedEngine, second.rd()) << "the last engine in list order stays attached";
   EXPECT_EQ(d->node.autoAddPending, 0);
-  EXPECT_EQ(rd->frameFlag, 0) << "mode 0 leaves the frame word alone";
+  EXPECT_EQ(auto_->frameFlag, 0) << "mode 0 leaves the frame word alone";
 
   EXPECT_EQ(frame.Handle(lib, auto_), 2);
   EXPECT_EQ(engine.messages.size() + second.messages.size(), 2u) << "no second scan, and mode 0 sends nothing";
   frame.Destroy(lib, auto_);
+}
+
+// In the first frame the scan attaches first, so the transposition's resend of that same frame
+// already reaches the engine it found.
+TEST_F(PrimitiveTest, FirstFrameAttachesBeforeItTransposes) {
+  edit.autoAdd = 1;
+  edit.transpose2DMode = 1;
+  RunDataHeader* t = frame.Create(lib, &edit, 40, 60);
+  t->x = 15;
+  t->y = 25;
+  EXPECT_EQ(frame.Handle(lib, t), 2);
+  ASSERT_EQ(engine.codes(), (std::vector<int32_t>{vx::MSG_ATTACH_PRIMITIVE, vx::MSG_ATTACH_PRIMITIVE}));
+  EXPECT_NE(engine.messages[0].request.subject, 0u) << "the scan's attach carries the node callback";
+  EXPECT_EQ(engine.messages[1].request.subject, 0u) << "the per-frame resend does not";
+  const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[1].subject.data());
+  ASSERT_EQ(engine.messages[1].subject.size(), sizeof(PrimitiveRunData));
+  EXPECT_EQ(seen->node.position[0], 15.0f);
+  EXPECT_EQ(seen->node.position[1], 25.0f);
+  EXPECT_EQ(t->frameFlag, 1);
+  frame.Destroy(lib, t);
 }
 
 TEST_F(PrimitiveTest, DestroyingDetachesFromALiveEngineAndFreesTheSlots) {
