@@ -286,8 +286,6 @@ void RunCollisionCheck(RunDataHeader* rd) {
   request.subject = uint32_t(handle);
   EngineMessageBlock position{};
   if (!SendToRememberedEngine(engine, rd, MSG_GET_ABS_POSITION, request, &position)) return;
-  // The engine may have gone during that message (its callback runs the game's events).
-  if (!EngineReachable(engine, rd)) return;
 
   // The translation is added along the world axes, whatever the node's rotation.
   const float centre[3] = {s.collisionTranslation[0] + position.x, s.collisionTranslation[1] + position.y,
@@ -297,8 +295,11 @@ void RunCollisionCheck(RunDataHeader* rd) {
   radii.y = s.collisionRadius[1];
   radii.z = s.collisionRadius[2];
 
+  // The previous result goes before every check. The engine may have left the frame during the
+  // position query (its callback runs the game's events): its chained records may be gone with
+  // it, so only the node's own record is unlinked then, and the guarded send below sends nothing.
   CollisionRecord& first = s.firstCollision;
-  if (first.next != nullptr) ClearCollisionChain(first.next);
+  if (first.next != nullptr && EngineReachable(engine, rd)) ClearCollisionChain(first.next);
   first.otherNode = nullptr;
   first.next = nullptr;
 

@@ -296,4 +296,27 @@ TEST_F(NodeCollision, ReadersIgnoreTheRecordsOfAGoneEngine) {
   EXPECT_EQ(S().collisionRadius[1], 99.0f);
 }
 
+TEST_F(NodeCollision, EngineLeavingDuringThePositionQueryStillDropsThePreviousResult) {
+  script.hits = {At(kNodeA, 1), At(kNodeB, 5)};
+  EngineCallsBack();
+  engine.handlers[vx::MSG_GET_ABS_POSITION] = [this](const EngineMessageBlock&, EngineMessageBlock*) {
+    engine.LeaveFrame();
+    script.ReleaseEngineMemory();
+  };
+  engine.messages.clear();
+  frame.raised.clear();
+  EngineCallsBack();
+  EXPECT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_GET_ABS_POSITION}) << "nothing more to a gone engine";
+  EXPECT_TRUE(frame.raised.empty());
+  EXPECT_EQ(S().firstCollision.otherNode, nullptr);
+  EXPECT_EQ(S().firstCollision.next, nullptr);
+
+  // Attached to another engine, the readers find nothing of the gone engine's records.
+  StandInEngine next(frame);
+  frame.Action(lib, rd, A_ADD, {Object(next.rd())});
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0);
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(kNodeB)}), 0);
+  EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
+}
+
 }  // namespace
