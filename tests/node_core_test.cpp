@@ -373,6 +373,57 @@ TEST_F(NodeCore, AbsoluteQueriesAskOnlyForANodeWithAParent) {
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_ZPOS), edit.node.position[2]);
 }
 
+TEST_F(NodeCore, EveryTransformQueryAsksForItsOwnMessageAndAxis) {
+  Attach();
+  S().parentFixedValue = 0x30007;
+  for (int code : {vx::MSG_GET_POSITION, vx::MSG_GET_ROTATION, vx::MSG_GET_SCALE})
+    engine.handlers[code] = [](const EngineMessageBlock& request, EngineMessageBlock* reply) {
+      reply->x = 100.0f + float(request.a);
+    };
+  for (int code : {vx::MSG_GET_ABS_POSITION, vx::MSG_GET_ABS_ROTATION, vx::MSG_GET_ABS_SCALE})
+    engine.handlers[code] = [](const EngineMessageBlock&, EngineMessageBlock* reply) {
+      reply->x = -1.0f, reply->y = -2.0f, reply->z = -3.0f;
+    };
+  const struct {
+    int expression, code, axis;
+    float (vx::node::NodeState::*field)[3];
+  } cases[] = {
+      {E_XPOS, vx::MSG_GET_POSITION, 0, &vx::node::NodeState::position},
+      {E_YPOS, vx::MSG_GET_POSITION, 1, &vx::node::NodeState::position},
+      {E_ZPOS, vx::MSG_GET_POSITION, 2, &vx::node::NodeState::position},
+      {E_XROT, vx::MSG_GET_ROTATION, 0, &vx::node::NodeState::rotation},
+      {E_YROT, vx::MSG_GET_ROTATION, 1, &vx::node::NodeState::rotation},
+      {E_ZROT, vx::MSG_GET_ROTATION, 2, &vx::node::NodeState::rotation},
+      {E_XSCALE, vx::MSG_GET_SCALE, 0, &vx::node::NodeState::scale},
+      {E_YSCALE, vx::MSG_GET_SCALE, 1, &vx::node::NodeState::scale},
+      {E_ZSCALE, vx::MSG_GET_SCALE, 2, &vx::node::NodeState::scale},
+      {E_ABS_XPOS, vx::MSG_GET_ABS_POSITION, 0, nullptr},
+      {E_ABS_YPOS, vx::MSG_GET_ABS_POSITION, 1, nullptr},
+      {E_ABS_ZPOS, vx::MSG_GET_ABS_POSITION, 2, nullptr},
+      {E_ABS_XROT, vx::MSG_GET_ABS_ROTATION, 0, nullptr},
+      {E_ABS_YROT, vx::MSG_GET_ABS_ROTATION, 1, nullptr},
+      {E_ABS_ZROT, vx::MSG_GET_ABS_ROTATION, 2, nullptr},
+      {E_ABS_XSCALE, vx::MSG_GET_ABS_SCALE, 0, nullptr},
+      {E_ABS_YSCALE, vx::MSG_GET_ABS_SCALE, 1, nullptr},
+      {E_ABS_ZSCALE, vx::MSG_GET_ABS_SCALE, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    engine.messages.clear();
+    const float result = frame.FloatExpression(lib, rd, c.expression);
+    ASSERT_EQ(engine.messages.size(), 1u);
+    EXPECT_EQ(engine.messages[0].code, c.code);
+    EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
+    if (c.field != nullptr) {
+      EXPECT_EQ(engine.messages[0].request.a, c.axis);
+      EXPECT_EQ(result, 100.0f + float(c.axis));
+      EXPECT_EQ((S().*c.field)[c.axis], result) << "the local answer is stored in its own component";
+    } else {
+      EXPECT_EQ(result, -1.0f - float(c.axis)) << "the reply's component of that axis";
+    }
+  }
+}
+
 TEST_F(NodeCore, TrulyVisibleAsksOnlyForANodeWithAParent) {
   Attach();
   engine.handlers[vx::MSG_IS_TRULY_VISIBLE] = [](const EngineMessageBlock&, EngineMessageBlock* reply) {
