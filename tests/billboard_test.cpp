@@ -835,6 +835,25 @@ TEST_F(Billboard, CollisionCheckUsesTheBillboardRecordAndRaisesConditionsElevenA
   EXPECT_EQ(frame.Condition(lib(), rd, C_COLLIDED_WITH, {Int(thirdNode.fixedValue)}), 1);
   EXPECT_EQ(FloatExpr(E_XLOCATION, {Int(otherNode.fixedValue)}), 7.0f);
   EXPECT_EQ(FloatExpr(E_COLLISION_YRADIUS), 8.0f);
+
+  // The engine's own call of the routine handed over with the attach message runs the same check
+  // on the billboard's record.
+  engine.messages.clear();
+  frame.raised.clear();
+  lastHits.clear();
+  Act(A_SHOW);
+  ASSERT_EQ(Syncs(), 1);
+  const auto callback = reinterpret_cast<vx::NodeCallback>(uintptr_t(engine.messages[0].request.subject));
+  engine.messages.clear();
+  EngineMessageBlock block{};
+  block.addressee = vx::Word(rd);
+  callback(0, &block);
+  EXPECT_EQ(engine.codes(), (std::vector<int32_t>{vx::MSG_GET_ABS_POSITION, vx::MSG_COLLIDE}));
+  raised.clear();
+  for (const auto& r : frame.raised) raised.push_back(r.number);
+  EXPECT_EQ(raised, (std::vector<int32_t>{C_COLLIDED, C_COLLIDED_WITH, C_COLLIDED, C_COLLIDED_WITH}));
+  EXPECT_EQ(lastHits, (std::vector<int32_t>{otherNode.fixedValue, thirdNode.fixedValue}));
+
   Act(A_COLLISIONS_OFF);
   EXPECT_EQ(frame.Condition(lib(), rd, C_COLLIDED), 0);
 }

@@ -497,7 +497,12 @@ TEST_F(TextOverlay, FirstFrameAttachesToEveryEngineInListOrder) {
   EXPECT_EQ(frame.Handle(lib(), rd), 1);
   EXPECT_EQ(first.messages.size() + second.messages.size(), 2u) << "later frames send nothing";
   frame.Destroy(lib(), rd);
-  EXPECT_EQ(second.codes(), (std::vector<int32_t>{vx::MSG_ATTACH_TEXT, vx::MSG_DETACH_TEXT}));
+  ASSERT_EQ(second.codes(), (std::vector<int32_t>{vx::MSG_ATTACH_TEXT, vx::MSG_DETACH_TEXT}));
+  const StandInEngine::Message& detach = second.messages[1];
+  EXPECT_FALSE(detach.hadReply);
+  EXPECT_EQ(detach.request.addressee, vx::Word(second.rd()));
+  EXPECT_EQ(detach.request.subject, vx::Word(rd));
+  EXPECT_TRUE(OnlyAddresseeAndSubject(detach.request));
   EXPECT_EQ(first.codes(), (std::vector<int32_t>{vx::MSG_ATTACH_TEXT})) << "only the attached engine is detached";
 }
 
