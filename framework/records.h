@@ -130,6 +130,7 @@ struct CreationRecord {
 };
 static_assert(offsetof(CreationRecord, x) == 8);
 static_assert(offsetof(CreationRecord, y) == 12);
+static_assert(sizeof(CreationRecord) == 16);
 
 // The 20-byte header that opens every stored edit-data record.
 struct EditDataHeader {
@@ -184,9 +185,11 @@ static_assert(offsetof(RunObjectInfos, numExpressions) == 0x10);
 static_assert(offsetof(RunObjectInfos, editDataSize) == 0x12);
 static_assert(offsetof(RunObjectInfos, objectFlags) == 0x14);
 static_assert(offsetof(RunObjectInfos, hostByte) == 0x18);
+static_assert(offsetof(RunObjectInfos, notWritten) == 0x19);
 static_assert(offsetof(RunObjectInfos, extraFlags) == 0x1A);
 static_assert(offsetof(RunObjectInfos, identifier) == 0x1C);
 static_assert(offsetof(RunObjectInfos, editDataVersion) == 0x20);
+static_assert(sizeof(RunObjectInfos) == 0x24);
 
 // Reads a field of a record at a byte offset; for the few places that reach into host records.
 template <typename T>

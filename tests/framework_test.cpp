@@ -1,6 +1,7 @@
 // The shared framework and engine link, driven through a small test plug-in as the host drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -67,14 +68,25 @@ struct PluginRow {
   uint16_t editDataVersion;
   int32_t runDataSize;
   int32_t handleResult;
+  size_t headerSize;  // where the object's reader is kept
+  uint16_t conditions, actions, expressions;
 };
 
 const PluginRow kPlugins[] = {
-    {"VorlanxMA", "VXMA", 1076, 0x901, 0, 2, 396, 1},   {"VorlanxCA", "VXCA", 136, 0x910, 0, 1, 1056, 0},
-    {"VorlanxMO", "VXMO", 20, 0x901, 0, 1, 416, 0},     {"VorlanxPR", "VXPR", 176, 0x911, 0, 1, 1172, 2},
-    {"VorlanxLI", "VXLI", 132, 0x901, 0, 1, 580, 1},    {"VorlanxBI", "VXBI", 116, 0x911, 0, 2, 848, 2},
-    {"VorlanxIM", "VXIM", 40, 0xB11, 0x88, 1, 712, 1},  {"Vorlanx2T", "VX2T", 96, 0x10B11, 0x88, 1, 704, 1},
+    {"VorlanxMA", "VXMA", 1076, 0x901, 0, 2, 396, 1, 360, 19, 243, 52},
+    {"VorlanxCA", "VXCA", 136, 0x910, 0, 1, 1056, 0, 636, 12, 58, 62},
+    {"VorlanxMO", "VXMO", 20, 0x901, 0, 1, 416, 0, 360, 4, 13, 19},
+    {"VorlanxPR", "VXPR", 176, 0x911, 0, 1, 1172, 2, 636, 13, 84, 80},
+    {"VorlanxLI", "VXLI", 132, 0x901, 0, 1, 580, 1, 360, 11, 49, 44},
+    {"VorlanxBI", "VXBI", 116, 0x911, 0, 2, 848, 2, 636, 13, 42, 40},
+    {"VorlanxIM", "VXIM", 40, 0xB11, 0x88, 1, 712, 1, 672, 2, 13, 9},
+    {"Vorlanx2T", "VX2T", 96, 0x10B11, 0x88, 1, 704, 1, 672, 1, 6, 4},
 };
+
+// A plug-in whose own entries have not arrived yet registers none at all.
+bool HasEntries(const vx::RunObjectInfos& infos) {
+  return infos.numConditions != 0 || infos.numActions != 0 || infos.numExpressions != 0;
+}
 
 TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
   for (const PluginRow& row : kPlugins) {
@@ -96,10 +108,18 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
     EXPECT_EQ(infos.numConditions, lib.table(AceKind::Condition).size());
     EXPECT_EQ(infos.numActions, lib.table(AceKind::Action).size());
     EXPECT_EQ(infos.numExpressions, lib.table(AceKind::Expression).size());
+    if (HasEntries(infos)) {
+      EXPECT_EQ(infos.numConditions, row.conditions);
+      EXPECT_EQ(infos.numActions, row.actions);
+      EXPECT_EQ(infos.numExpressions, row.expressions);
+    }
     EXPECT_EQ(lib.Export<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize")(7, 9), row.runDataSize);
 
     Frame frame;
     RunDataHeader* rd = frame.Create(lib, nullptr);
+    const auto* reader = *vx::FieldAt<vx::ExprParamReader*>(rd, row.headerSize);
+    ASSERT_NE(reader, nullptr) << "the reader sits in the first field after the host's header";
+    EXPECT_EQ(reader->runData, rd);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(frame.Handle(lib, rd), row.handleResult);
     frame.Destroy(lib, rd);
   }
@@ -243,6 +263,83 @@ TEST(Registry, EntriesInRegistrationOrderWithTheirDescriptions) {
   EXPECT_EQ(expressions[E_MIX]->paramTypes, (std::vector<uint16_t>{1, 3}));
   EXPECT_EQ(expressions[E_MIX]->conditionRoutine, nullptr);
   EXPECT_EQ(expressions[E_MIX]->actionRoutine, nullptr);
+}
+
+// The rules every plug-in's tables share: conditions flagged 0x220 except the ones the plug-in raises
+// itself, the do-nothing entries on the shared routine, expression titles and result kinds, and the
+// parameter codes each kind of entry may carry.
+struct TableRules {
+  const char* name;
+  std::vector<size_t> raisedConditions;
+  std::vector<size_t> doNothingActions;
+};
+const TableRules kTableRules[] = {
+    {"VorlanxMA", {0}, {23, 52, 81, 110}},
+    {"VorlanxCA", {9}, {}},
+    {"VorlanxMO", {2}, {}},
+    {"VorlanxPR", {10, 12}, {}},
+    {"VorlanxLI", {9, 10}, {}},
+    {"VorlanxBI", {11, 12}, {6, 7, 8, 9, 10, 11, 40, 41}},
+    {"VorlanxIM", {}, {4}},
+    {"Vorlanx2T", {}, {}},
+};
+
+bool Contains(const std::vector<size_t>& list, size_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(Registry, EveryPluginsTablesFollowTheSharedRules) {
+  for (const TableRules& rules : kTableRules) {
+    SCOPED_TRACE(rules.name);
+    PluginLibrary lib(rules.name);
+    if (!HasEntries(lib.infos())) continue;
+    const void* sharedZero3 = lib.Symbol("GetConditionMenu");
+    ASSERT_NE(sharedZero3, nullptr);
+    auto checkEntry = [](const vx::AceEntry* e, const char* kind, size_t i, std::vector<uint16_t> allowed) {
+      ASSERT_NE(e->title, nullptr) << kind << " " << i;
+      EXPECT_EQ(e->paramTypes.size(), e->paramPrompts.size()) << kind << " " << i;
+      EXPECT_LE(e->paramTypes.size(), 16u) << kind << " " << i;
+      for (const char* prompt : e->paramPrompts) EXPECT_NE(prompt, nullptr) << kind << " " << i;
+      for (uint16_t type : e->paramTypes)
+        EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), type) != allowed.end())
+            << kind << " " << i << " \"" << e->title << "\" has parameter type " << type;
+    };
+
+    const auto& conditions = lib.table(AceKind::Condition);
+    for (size_t i = 0; i < conditions.size(); ++i) {
+      const vx::AceEntry* e = conditions[i];
+      checkEntry(e, "condition", i, {22, 23});
+      EXPECT_EQ(e->flags, Contains(rules.raisedConditions, i) ? 0 : 0x220) << "condition " << i;
+      EXPECT_NE(e->conditionRoutine, nullptr);
+      EXPECT_EQ(e->actionRoutine, nullptr);
+      EXPECT_EQ(e->expressionRoutine, nullptr);
+    }
+    const auto& actions = lib.table(AceKind::Action);
+    for (size_t i = 0; i < actions.size(); ++i) {
+      const vx::AceEntry* e = actions[i];
+      checkEntry(e, "action", i, {1, 22, 24, 40, 45, 63});
+      EXPECT_EQ(e->flags, 0) << "action " << i;
+      EXPECT_EQ(reinterpret_cast<const void*>(e->actionRoutine) == sharedZero3, Contains(rules.doNothingActions, i))
+          << "action " << i << " \"" << e->title << "\": the shared do-nothing routine exactly for the listed entries";
+      EXPECT_EQ(e->conditionRoutine, nullptr);
+      EXPECT_EQ(e->expressionRoutine, nullptr);
+    }
+    const auto& expressions = lib.table(AceKind::Expression);
+    for (size_t i = 0; i < expressions.size(); ++i) {
+      const vx::AceEntry* e = expressions[i];
+      checkEntry(e, "expression", i, {1, 3});
+      EXPECT_TRUE(EndsWith(e->title, "(")) << "expression " << i << " \"" << e->title << "\"";
+      EXPECT_LE(e->flags, 2) << "expression " << i;
+      EXPECT_EQ(e->flags == 1, EndsWith(e->title, "$(")) << "expression " << i << " \"" << e->title
+                                                         << "\": text results exactly for the $( names";
+      EXPECT_NE(e->expressionRoutine, nullptr);
+      EXPECT_EQ(e->conditionRoutine, nullptr);
+      EXPECT_EQ(e->actionRoutine, nullptr);
+    }
+  }
 }
 
 std::vector<const vx::AceEntry*> g_tornDown;
@@ -389,13 +486,29 @@ TEST_F(FrameworkTest, FixedValueLookupSkipsFreeSlots) {
   }
 }
 
-TEST_F(FrameworkTest, FixedValueOfObjectNumberMinusOne) {
-  RunDataHeader* odd = frame.AddObject(0x100, 0, 5, 3);
-  odd->objectNumber = -1;
-  frame.Action(lib, obj, A_FIND_OBJECT, {Int(3 * 65536 - 1)});
-  EXPECT_EQ(At<RunDataHeader*>(obj, kLastObject), odd);
-  frame.Action(lib, obj, A_FIND_OBJECT, {Int(3 * 65536 + 65535)});
-  EXPECT_EQ(At<RunDataHeader*>(obj, kLastObject), nullptr);
+// The fixed value wraps in 32 bits: a sign-extended object number, creation ids with the top bit set.
+TEST_F(FrameworkTest, FixedValuesWrapIn32Bits) {
+  const struct {
+    uint16_t creationId;
+    int16_t objectNumber;
+    uint32_t fixedValue;
+    uint32_t notFixedValue;  // a near miss (the halves joined without sign extension, or one id off)
+  } cases[] = {
+      {3, -1, 0x0002FFFFu, 0x0003FFFFu},
+      {0x8000, -1, 0x7FFFFFFFu, 0x8000FFFFu},
+      {0xFFFF, 5, 0xFFFF0005u, 0xFFFE0005u},
+      {0, -2, 0xFFFFFFFEu, 0x0000FFFEu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.creationId);
+    RunDataHeader* odd = frame.AddObject(0x100, 0, 5, c.creationId);
+    odd->objectNumber = c.objectNumber;
+    frame.Action(lib, obj, A_FIND_OBJECT, {Int(int32_t(c.fixedValue))});
+    EXPECT_EQ(At<RunDataHeader*>(obj, kLastObject), odd);
+    frame.Action(lib, obj, A_FIND_OBJECT, {Int(int32_t(c.notFixedValue))});
+    EXPECT_EQ(At<RunDataHeader*>(obj, kLastObject), nullptr);
+    frame.RemoveObject(odd);
+  }
 }
 
 TEST_F(FrameworkTest, LookupsSeeNothingWithZeroOrNegativeCounts) {
