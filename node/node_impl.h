@@ -210,6 +210,21 @@ void CreateNode(RunDataHeader* rd, const void* editData, const CreationRecord* c
   s.autoAddPending = edit[K::kEditAutoAddOffset];
 }
 
+// A node's collision chain points into the records of the engine that filled it. When another
+// engine takes the node over while that one is no longer in the frame (or after the node was
+// removed from it), those records may be gone: the node's own record forgets them, touching none.
+template <typename K>
+void AdoptEngine(RunDataHeader* rd, RunDataHeader* engine) {
+  NodeLink& link = LinkOf<K>(rd);
+  RunDataHeader* former = link.attachedEngine;
+  if (former != engine && (former == nullptr || IsObjectAlive(former, rd) != 1)) {
+    CollisionRecord& first = StateOf<K>(rd).firstCollision;
+    first.otherNode = nullptr;
+    first.next = nullptr;
+  }
+  link.attachedEngine = engine;
+}
+
 template <typename K>
 RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
   auto& s = StateOf<K>(rd);
@@ -219,7 +234,7 @@ RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
   ForEachLiveObject(rd, [&](RunDataHeader* object) {
     if (!IsAutoAttachEngine(object)) return true;
     // Just found in the frame: no liveness test. A former engine is not told anything.
-    LinkOf<K>(rd).attachedEngine = object;
+    AdoptEngine<K>(rd, object);
     kept = object;
     SyncNode<K>(rd, object);
     return !K::kAutoAttachFirstEngineOnly;
@@ -403,7 +418,7 @@ void NodeEntries<K>::AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   if (engine == nullptr) return;
   // The host has just produced the object, so it is in the frame. A former engine keeps its
   // registration of the node: it is not told.
-  LinkOf<K>(rd).attachedEngine = engine;
+  AdoptEngine<K>(rd, engine);
   SyncNode<K>(rd, engine);
 }
 

@@ -319,4 +319,39 @@ TEST_F(NodeCollision, EngineLeavingDuringThePositionQueryStillDropsThePreviousRe
   EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
 }
 
+// The chain filled by one engine must not be followed once another engine has taken the node over
+// and the first one has gone, whether the node was removed from it first or not.
+TEST_F(NodeCollision, AnotherEngineTakingOverForgetsTheGoneEnginesRecords) {
+  for (bool removedFirst : {false, true}) {
+    SCOPED_TRACE(removedFirst ? "removed, then the engine left" : "the engine left while attached");
+    StandInEngine first(frame);
+    first.handlers = engine.handlers;
+    CollisionScript firstScript{first};
+    frame.Action(lib, rd, A_ADD, {Object(first.rd())});
+    firstScript.hits = {At(kNodeA, 1), At(kNodeB, 5)};
+    EngineCallsBack();
+    ASSERT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(kNodeB)}), 1);
+    if (removedFirst) frame.Action(lib, rd, A_REMOVE, {Object(first.rd())});
+    first.LeaveFrame();
+    firstScript.ReleaseEngineMemory();
+
+    StandInEngine next(frame);
+    frame.Action(lib, rd, A_ADD, {Object(next.rd())});
+    EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0);
+    EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(kNodeB)}), 0);
+    EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
+    frame.Action(lib, rd, A_COLLISIONS_OFF);  // would clear the chain through the freed records
+    frame.Action(lib, rd, A_COLLISIONS_ON);
+  }
+}
+
+// While the former engine is still in the frame, its records stay readable after a switch.
+TEST_F(NodeCollision, SwitchingBetweenLiveEnginesKeepsTheResults) {
+  script.hits = {At(kNodeA, 1), At(kNodeB, 5)};
+  EngineCallsBack();
+  StandInEngine next(frame);
+  frame.Action(lib, rd, A_ADD, {Object(next.rd())});
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(kNodeB)}), 1);
+}
+
 }  // namespace
