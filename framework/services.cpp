@@ -78,6 +78,12 @@ int32_t CopiedTextResult(RunDataHeader* rd, const char* text) {
   return TextResult(rd, buffer);
 }
 
+int32_t EmptyResult(RunDataHeader* rd, uint16_t kind) {
+  if (kind == EXPR_TEXT) return TextResult(rd, kEmptyText);
+  if (kind == EXPR_FLOAT) return FloatResult(rd, 0.0f);
+  return 0;
+}
+
 int32_t TruncToInt32(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
   return int32_t(value);

@@ -91,14 +91,18 @@ int32_t VX_STDCALL ActionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noex
   return 0;
 }
 
-template <ExpressionBody Body>
+// What an expression answers when it cannot compute its value: 0 of its registered kind, and
+// for a text the empty text, never a null pointer.
+int32_t EmptyResult(RunDataHeader* rd, uint16_t kind);
+
+template <ExpressionBody Body, uint16_t Kind>
 int32_t VX_STDCALL ExpressionThunk(RunDataHeader* rd, uint32_t p) noexcept {
   try {
     ExprParams params(rd, p);
-    if (!params.usable()) return 0;  // the object has no reader: every expression answers 0
+    if (!params.usable()) return EmptyResult(rd, Kind);  // the object has no reader
     return Body(rd, params);
   } catch (...) {
-    return 0;
+    return EmptyResult(rd, Kind);
   }
 }
 
@@ -139,4 +143,4 @@ inline ActionRoutine DoNothingRoutine() {
 #define VX_FORWARDING_ACTION(title, impl, ...) \
   static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ForwardingRoutine<impl>, 0, title, ::vx::Params(__VA_ARGS__))
 #define VX_EXPRESSION(kind, title, body, ...) \
-  static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body>, kind, title, ::vx::Params(__VA_ARGS__))
+  static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body, kind>, kind, title, ::vx::Params(__VA_ARGS__))

@@ -28,7 +28,7 @@ enum Act {
   A_STORE_INT, A_STORE_FLOAT, A_STORE_TEXT, A_COLOURS, A_ATTACH, A_ENGINE_BY_FV, A_FIND_OBJECT, A_RAISE, A_QUERY,
   A_DEPRECATED, A_FORWARDED, A_STORE_INT_AGAIN, A_SEND_CODE, A_THROW
 };
-enum Expr { E_INT, E_FLOAT, E_TEXT, E_COPIED, E_SUM, E_MIX, E_ALIVE, E_REACHABLE, E_THROW };
+enum Expr { E_INT, E_FLOAT, E_TEXT, E_COPIED, E_SUM, E_MIX, E_ALIVE, E_REACHABLE, E_THROW, E_THROW_TEXT };
 
 template <typename T>
 T& At(RunDataHeader* rd, size_t offset) {
@@ -133,7 +133,7 @@ TEST(EntryPoints, RoutineArraysFollowTheTablesAndSurviveNotifications) {
   const auto& expressions = lib.table(AceKind::Expression);
   ASSERT_EQ(before.numConditions, 4);
   ASSERT_EQ(before.numActions, 14);
-  ASSERT_EQ(before.numExpressions, 9);
+  ASSERT_EQ(before.numExpressions, 10);
   for (size_t i = 0; i < conditions.size(); ++i) EXPECT_EQ(before.conditions[i], conditions[i]->conditionRoutine);
   for (size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(before.actions[i], actions[i]->actionRoutine);
   for (size_t i = 0; i < expressions.size(); ++i) EXPECT_EQ(before.expressions[i], expressions[i]->expressionRoutine);
@@ -452,6 +452,23 @@ TEST_F(FrameworkTest, NoExceptionLeavesARoutine) {
   EXPECT_EQ(At<int32_t>(obj, kLastInt), -7);
   EXPECT_EQ(frame.Expression(lib, obj, E_THROW, {Int(1)}), 0);
   EXPECT_EQ(reader()->fetch, idle) << "the step is restored on the failing path too";
+}
+
+// An expression that cannot compute its value still answers a value of its kind: a text is the
+// empty text with its bit, never a null pointer the host would read.
+TEST_F(FrameworkTest, FailedExpressionsAnswerAnEmptyValueOfTheirKind) {
+  EXPECT_EQ(frame.TextExpression(lib, obj, E_THROW_TEXT, {Int(1)}), "");
+
+  vx::ExprParamReader* kept = reader();
+  At<vx::ExprParamReader*>(obj, kReader) = nullptr;  // as when there was no memory for the reader
+  At<int32_t>(obj, kLastInt) = 41;
+  std::strcpy(&At<char>(obj, kLastText), "kept");
+  EXPECT_EQ(frame.Expression(lib, obj, E_INT), 0);
+  EXPECT_EQ(frame.FloatExpression(lib, obj, E_FLOAT), 0.0f);
+  EXPECT_EQ(frame.TextExpression(lib, obj, E_TEXT), "");
+  EXPECT_EQ(frame.Expression(lib, obj, E_SUM, {Int(1), Int(2)}), 0);
+  EXPECT_EQ(frame.lastUnfetched, 2) << "nothing is fetched without a reader";
+  At<vx::ExprParamReader*>(obj, kReader) = kept;
 }
 
 TEST_F(FrameworkTest, RaisedConditionRunsEventsThatReenterTheObject) {

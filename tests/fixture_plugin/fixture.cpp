@@ -142,6 +142,7 @@ VX_EXPRESSION(EXPR_FLOAT, "Mix(", ExprMix, EXPR_PARAM_NUMBER, "F", EXPR_PARAM_TE
 VX_EXPRESSION(EXPR_INT, "Alive(", ExprIsAlive);
 VX_EXPRESSION(EXPR_INT, "Reachable(", ExprEngineReachable);
 VX_EXPRESSION(EXPR_INT, "Throw(", ExprThrow, EXPR_PARAM_NUMBER, "A");
+VX_EXPRESSION(EXPR_TEXT, "Throw$(", ExprThrow, EXPR_PARAM_NUMBER, "A");
 
 namespace vx::plugin {
 
