@@ -21,8 +21,12 @@ RunDataHeader* FetchObject(RunDataHeader* rd) {
   return reinterpret_cast<RunDataHeader*>(uintptr_t(FetchActionParam(rd, kFetchPointer)));
 }
 
+const char* FetchTextOrNull(RunDataHeader* rd) {
+  return reinterpret_cast<const char*>(uintptr_t(FetchActionParam(rd, kFetchPointer)));
+}
+
 const char* FetchText(RunDataHeader* rd) {
-  const char* text = reinterpret_cast<const char*>(uintptr_t(FetchActionParam(rd, kFetchPointer)));
+  const char* text = FetchTextOrNull(rd);
   return text != nullptr ? text : kEmptyText;
 }
 

@@ -16,6 +16,8 @@ float FetchFloat(RunDataHeader* rd);
 RunDataHeader* FetchObject(RunDataHeader* rd);
 // A text parameter; a null pointer from the host reads as the empty text.
 const char* FetchText(RunDataHeader* rd);
+// A text parameter exactly as the host hands it over, null included.
+const char* FetchTextOrNull(RunDataHeader* rd);
 
 // ---- the reader's two steps (cdecl, stored in ExprParamReader::fetch) ----
 extern "C" uint32_t VX_CDECL FetchFirstExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind);

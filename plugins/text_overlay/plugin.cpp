@@ -34,11 +34,6 @@ HFONT MakeFont(const LOGFONTA& description) {
   return CreateFontIndirectA(&bounded);
 }
 
-// The text parameter exactly as the host hands it over: null means "no text", not "".
-const char* FetchTextOrNull(RunDataHeader* rd) {
-  return reinterpret_cast<const char*>(uintptr_t(rd->runHeader->fetchActionParam(rd, kFetchPointer, 0)));
-}
-
 EngineMessageBlock TextRequest(RunDataHeader* engine, RunDataHeader* rd) {
   EngineMessageBlock request = NewRequest(engine);
   request.subject = Word(rd);
@@ -71,7 +66,7 @@ void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 // The game may pass back the object's own text (the value of `Text$(`), so the new copy is made
 // before the old text is freed.
 void SetText(RunDataHeader* rd, uint32_t, uint32_t) {
-  const char* text = FetchTextOrNull(rd);
+  const char* text = FetchTextOrNull(rd);  // null means "no text", not ""
   char* copy = text != nullptr ? CopyText(text, std::strlen(text)) : nullptr;
   std::free(Data(rd)->Text);
   Data(rd)->Text = copy;
