@@ -215,14 +215,13 @@ void CreateNode(RunDataHeader* rd, const void* editData, const CreationRecord* c
 // removed from it), those records may be gone: the node's own record forgets them, touching none.
 template <typename K>
 void AdoptEngine(RunDataHeader* rd, RunDataHeader* engine) {
-  NodeLink& link = LinkOf<K>(rd);
-  RunDataHeader* former = link.attachedEngine;
-  if (former != engine && (former == nullptr || IsObjectAlive(former, rd) != 1)) {
+  // The same test the collision readers make before they follow the chain.
+  if (LinkOf<K>(rd).attachedEngine != engine && !EngineAlive<K>(rd)) {
     CollisionRecord& first = StateOf<K>(rd).firstCollision;
     first.otherNode = nullptr;
     first.next = nullptr;
   }
-  link.attachedEngine = engine;
+  LinkOf<K>(rd).attachedEngine = engine;
 }
 
 template <typename K>
