@@ -1,10 +1,26 @@
-# vx_add_plugin(<target> CODE <code> [NODE] SOURCES <files...> [WINDOWS_LIBS <libs...>])
-# Builds one plug-in from the shared framework and engine link (and the node core with NODE):
-# a .qpx DLL in the Windows build, a shared object of the same exports in the Linux build.
+# vx_add_plugin(<target> CODE <code> [NODE] [IMAGE_BANK] [TAVREL] SOURCES <files...> [WINDOWS_LIBS <libs...>])
+# Builds one plug-in from the shared framework and engine link (and the node core with NODE, the
+# image-bank routines with IMAGE_BANK): a .qpx DLL in the Windows build, a shared object of the same
+# exports in the Linux build. TAVREL (implied by IMAGE_BANK) imports the host's runtime library: by
+# ordinal through an import library in the Windows build, left to the loading process in the Linux one.
 
 file(GLOB VX_FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/*.cpp)
 file(GLOB VX_ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 file(GLOB VX_NODE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/node/*.cpp)
+file(GLOB VX_IMAGE_BANK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/image_bank/*.cpp)
+set(VX_TAVREL_DEF ${PROJECT_SOURCE_DIR}/image_bank/Tavrel.def)
+
+# The import library of the host's runtime library, made from the project's own .def file.
+if(WIN32)
+  find_program(VX_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+  set(VX_TAVREL_IMPLIB ${PROJECT_BINARY_DIR}/tavrel/libtavrel.a)
+  add_custom_command(OUTPUT ${VX_TAVREL_IMPLIB}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/tavrel
+    COMMAND ${VX_DLLTOOL} -d ${VX_TAVREL_DEF} -l ${VX_TAVREL_IMPLIB}
+    DEPENDS ${VX_TAVREL_DEF}
+    COMMENT "Import library of Tavrel.dll")
+  add_custom_target(vx_tavrel_implib DEPENDS ${VX_TAVREL_IMPLIB})
+endif()
 set(VX_EXPORT_TABLE ${PROJECT_SOURCE_DIR}/framework/exports.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VX_EXPORT_TABLE})
 
@@ -59,7 +75,7 @@ function(vx_generate_exports code library dir)
 endfunction()
 
 function(vx_add_plugin target)
-  cmake_parse_arguments(ARG "NODE" "CODE" "SOURCES;WINDOWS_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NODE;IMAGE_BANK;TAVREL" "CODE" "SOURCES;WINDOWS_LIBS" ${ARGN})
   if(WIN32)
     set(library ${target}.qpx)
   else()
@@ -71,6 +87,10 @@ function(vx_add_plugin target)
   set(sources ${VX_FRAMEWORK_SOURCES} ${VX_ENGINE_SOURCES} ${ARG_SOURCES})
   if(ARG_NODE)
     list(APPEND sources ${VX_NODE_SOURCES})
+  endif()
+  if(ARG_IMAGE_BANK)
+    list(APPEND sources ${VX_IMAGE_BANK_SOURCES})
+    set(ARG_TAVREL TRUE)
   endif()
   if(WIN32)
     list(APPEND sources ${gen}/${library}.def)
@@ -84,6 +104,10 @@ function(vx_add_plugin target)
     set_target_properties(${target} PROPERTIES SUFFIX ".qpx")
     target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-undefined)
     target_link_libraries(${target} PRIVATE ${ARG_WINDOWS_LIBS})
+    if(ARG_TAVREL)
+      add_dependencies(${target} vx_tavrel_implib)
+      target_link_libraries(${target} PRIVATE ${VX_TAVREL_IMPLIB})
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_SOURCE_DIR}/dist
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${PROJECT_SOURCE_DIR}/dist/)

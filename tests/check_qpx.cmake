@@ -1,8 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks one .qpx of the Windows build against framework/exports.txt:
 #   - it exports exactly the entry points of its plug-in, each under its plain name at its ordinal;
-#   - it imports only from Windows system libraries and the host's runtime library.
-# Arguments: -DOBJDUMP= -DCODE= -DTABLE= -DDIST=
+#   - it imports only from Windows system libraries and the host's runtime library;
+#   - from the runtime library (Tavrel.dll) it imports, by ordinal, exactly the operations that
+#     image_bank/Tavrel.def names it as calling, and nothing by name.
+# Arguments: -DOBJDUMP= -DCODE= -DTABLE= -DDIST= -DTAVREL_DEF=
 
 set(names LI PR MA CA MO BI IM 2T)
 set(files VorlanxLI VorlanxPR VorlanxMA VorlanxCA VorlanxMO VorlanxBI VorlanxIM Vorlanx2T)
@@ -49,11 +51,39 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${dump}")
 
+# Expected runtime-library ordinals: the lines of the .def whose comment names this plug-in.
+set(expected_tavrel "")
+file(STRINGS ${TAVREL_DEF} def_rows REGEX "NONAME")
+foreach(row IN LISTS def_rows)
+  if(row MATCHES "@([0-9]+)[ \t]+NONAME[ \t]*;(.*)$")
+    set(ordinal ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "[ \t]+" ";" users "${CMAKE_MATCH_2}")
+    if(CODE IN_LIST users)
+      list(APPEND expected_tavrel ${ordinal})
+    endif()
+  endif()
+endforeach()
+list(SORT expected_tavrel COMPARE NATURAL)
+
 set(base "")
 set(in_names FALSE)
 set(actual "")
 set(imports "")
+set(in_tavrel FALSE)
+set(actual_tavrel "")
 foreach(line IN LISTS lines)
+  if(line MATCHES "DLL Name: ")
+    set(in_tavrel FALSE)
+  endif()
+  if(line MATCHES "DLL Name: Tavrel.dll")
+    set(in_tavrel TRUE)
+  elseif(in_tavrel AND line MATCHES "^\t[0-9a-f]+\t +([0-9]+)  <none>$")
+    list(APPEND actual_tavrel ${CMAKE_MATCH_1})
+  elseif(in_tavrel AND line MATCHES "^\t[0-9a-f]+\t")
+    message(FATAL_ERROR "${CODE}: runtime-library import not by ordinal: ${line}")
+  elseif(in_tavrel AND line STREQUAL "")
+    set(in_tavrel FALSE)
+  endif()
   if(line MATCHES "^Ordinal Base[ \t]+([0-9]+)")
     set(base ${CMAKE_MATCH_1})
   elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
@@ -84,5 +114,9 @@ foreach(dll IN LISTS imports)
     message(FATAL_ERROR "${file}.qpx imports from ${dll}")
   endif()
 endforeach()
+list(SORT actual_tavrel COMPARE NATURAL)
+if(NOT actual_tavrel STREQUAL expected_tavrel)
+  message(FATAL_ERROR "${file}.qpx runtime-library ordinals differ\n  expected: ${expected_tavrel}\n  imported: ${actual_tavrel}")
+endif()
 list(LENGTH actual count)
-message(STATUS "${file}.qpx: ${count} exports at their ordinals; imports: ${imports}")
+message(STATUS "${file}.qpx: ${count} exports at their ordinals; imports: ${imports}; Tavrel ordinals: ${actual_tavrel}")
