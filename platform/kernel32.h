@@ -24,3 +24,20 @@ int VX_STDCALL GlobalUnlock(vx::HGLOBAL block);
 // Only for a block that is not handed to the host after all; null on success.
 vx::HGLOBAL VX_STDCALL GlobalFree(vx::HGLOBAL block);
 }
+
+#if defined(_WIN32)
+// Address-space reservation, for records whose addresses must not change as their block grows.
+// Only the Windows build calls these; the Linux build maps memory with the C library instead.
+namespace vx {
+constexpr uint32_t MEM_COMMIT = 0x00001000;
+constexpr uint32_t MEM_RESERVE = 0x00002000;
+constexpr uint32_t MEM_RELEASE = 0x00008000;
+constexpr uint32_t PAGE_NOACCESS = 0x01;
+constexpr uint32_t PAGE_READWRITE = 0x04;
+}  // namespace vx
+
+extern "C" {
+void* VX_STDCALL VirtualAlloc(void* address, uint32_t bytes, uint32_t type, uint32_t protect);
+int VX_STDCALL VirtualFree(void* address, uint32_t bytes, uint32_t type);
+}
+#endif
