@@ -1,10 +1,9 @@
-// Texts of the materials plug-in: the fixed text fields of a material record (name, entry points,
-// file paths) and the heap texts a record owns (its shader sources).
+// The fixed text fields of a material record: its name, entry points and file paths. (The heap
+// texts a record owns, its shader sources, have their own allocator in material_media.h.)
 #pragma once
 
 #include <cstddef>
 #include <cstring>
-#include <new>
 
 namespace vx::materials {
 
@@ -24,23 +23,6 @@ inline void CopyBoundedText(char* field, size_t width, const char* text) {
 template <size_t Width>
 inline void CopyBoundedText(char (&field)[Width], const char* text) {
   CopyBoundedText(field, Width, text);
-}
-
-// A heap copy of `text` of exactly its length plus the terminator, owned by the record that keeps
-// it; null when memory is refused. Every owned text of a record is made here and freed by
-// FreeOwnedText, so that copies, replacements and destruction agree on how.
-inline char* NewOwnedText(const char* text) {
-  if (text == nullptr) text = "";
-  const size_t size = std::strlen(text) + 1;
-  char* copy = new (std::nothrow) char[size];
-  if (copy != nullptr) std::memcpy(copy, text, size);
-  return copy;
-}
-
-// Frees an owned text (null is allowed) and forgets it.
-inline void FreeOwnedText(char*& text) {
-  delete[] text;
-  text = nullptr;
 }
 
 }  // namespace vx::materials
