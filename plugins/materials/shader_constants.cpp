@@ -8,6 +8,7 @@
 
 #include "engine/lookup.h"
 #include "framework/number_reader.h"
+#include "plugins/materials/material_access.h"
 #include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
@@ -18,8 +19,6 @@ constexpr uint32_t kMaterialsId = FourCC('V', 'X', 'M', 'A');
 // Set by the host while it runs the events of a raised condition.
 constexpr uint16_t kRaisedByObjectFlag = 0x0002;
 constexpr int32_t kMatrixValues = 16;
-
-MaterialsRunData* Data(RunDataHeader* rd) { return reinterpret_cast<MaterialsRunData*>(rd); }
 
 // The engine of the latest callback, when a constant may go to it now: a handle was given, and the
 // engine is still in the frame and a `VXEN` (the callback fields stay set after the callback, so

@@ -3,19 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugins/materials/material_list.h"
+#include "plugins/materials/material_access.h"
 #include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
 namespace vx::materials {
 namespace {
-
-MaterialsRunData* Data(RunDataHeader* rd) { return reinterpret_cast<MaterialsRunData*>(rd); }
-
-MaterialRecord* MaterialAt(RunDataHeader* rd, int32_t index) {
-  const MaterialList* list = Data(rd)->Materials;
-  return list != nullptr ? list->At(index) : nullptr;
-}
 
 void ReleaseSources(MaterialRecord* record) {
   FreeShaderText(record->VertexShaderSource);

@@ -7,7 +7,7 @@
 
 #include "engine/lookup.h"
 #include "image_bank/image_bank.h"
-#include "plugins/materials/material_list.h"
+#include "plugins/materials/material_access.h"
 #include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
@@ -21,18 +21,6 @@ constexpr size_t kSurfaceImageCountOffset = 0x2BC;
 constexpr size_t kSurfaceImageOffset = 0x2B8;
 using SurfaceImageCountFn = int32_t(VX_CDECL*)(RunDataHeader* object);
 using SurfaceImageFn = TavrelSurface*(VX_CDECL*)(RunDataHeader* object, int32_t n);
-
-MaterialsRunData* Data(RunDataHeader* rd) { return reinterpret_cast<MaterialsRunData*>(rd); }
-
-MaterialRecord* MaterialAt(RunDataHeader* rd, int32_t index) {
-  const MaterialList* list = Data(rd)->Materials;
-  return list != nullptr ? list->At(index) : nullptr;
-}
-
-ImageOwner OwnerOf(RunDataHeader* rd) {
-  MaterialsRunData* d = Data(rd);
-  return ImageOwner{rd, d->OwnedImages, d->TextureEngine};
-}
 
 bool Owns(const OwnedImageList* owned, uint16_t id) {
   return owned != nullptr && id != 0 && std::find(owned->ids.begin(), owned->ids.end(), id) != owned->ids.end();
@@ -66,7 +54,7 @@ bool StartLoad(RunDataHeader* rd, int32_t index, int32_t engineFixedValue) {
     // same id to another image, and a load that gets no new one must not leave the slot naming it.
     // An id the object did not make (one from the edit data) stays.
     record->ImageId[Slot] = 0;
-    ReleaseOwnedImage(OwnerOf(rd), previous);
+    ReleaseOwnedImage(ImagesOf(rd), previous);
   }
   return true;
 }
