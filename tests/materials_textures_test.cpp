@@ -315,6 +315,7 @@ TEST_F(TexturesTest, AnActiveObjectWhoseImageCannotBeLockedIsSkipped) {
   NamedObject fine(frame, "Hero", good);
   NamedObject negative(frame, "Hero", -1);
   Act(kActLoadActiveObject[0], {Int(0), Text("Hero"), Int(engine->fixedValue())});
+  EXPECT_EQ(Tavrel().addCalls.size(), 1u) << "nothing goes to the bank for an image that was not copied";
   EXPECT_EQ(Tavrel().imagesAdded, 1);
   ASSERT_EQ(D().OwnedImages->ids.size(), 1u);
   EXPECT_EQ(M(0).ImageId[0], D().OwnedImages->ids[0]);
