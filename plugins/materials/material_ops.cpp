@@ -123,7 +123,7 @@ int32_t FindMaterialByName(RunDataHeader* rd, ExprParams& params) {
   const char* text = params.Text();
   const size_t length = std::strlen(text);
   const MaterialList* list = Data(rd)->Materials;
-  if (list == nullptr || length >= kNameSize) return -1;  // a name never reaches the whole field
+  if (list == nullptr || length > kNameSize) return -1;  // longer than any name can be
   for (int32_t i = 0; i < list->count(); ++i) {
     const MaterialRecord* record = list->At(i);
     if (FieldTextLength(record->Name, kNameSize) == length && std::memcmp(record->Name, text, length) == 0) return i;
