@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/lookup.h"
+#include "testkit/materials_support.h"
 
 namespace vxt::materials {
 
@@ -15,17 +16,6 @@ constexpr size_t kInfoNameOffset = 90;
 
 SurfaceObject* SelfOf(RunDataHeader* object) { return *vx::FieldAt<SurfaceObject*>(object, kSelfOffset); }
 }  // namespace
-
-std::vector<uint8_t> EditDataOf(const std::vector<MaterialRecord>& records) {
-  const size_t size = vx::materials::kEditDataFixedSize + records.size() * sizeof(MaterialRecord);
-  std::vector<uint8_t> bytes(size, 0);
-  auto* edit = reinterpret_cast<vx::materials::MaterialsEditData*>(bytes.data());
-  edit->Header.size = uint32_t(size);
-  edit->Header.version = 2;
-  edit->MaterialCount = int32_t(records.size());
-  if (!records.empty()) std::memcpy(edit->Records, records.data(), records.size() * sizeof(MaterialRecord));
-  return bytes;
-}
 
 MaterialRecord StoredRecord(const std::string& name) {
   MaterialRecord record;
@@ -52,7 +42,7 @@ MaterialsMediaTest::MaterialsMediaTest() {
       constants.push_back(c);
     };
   }
-  const std::vector<uint8_t> edit = EditDataOf({});
+  const std::vector<uint8_t> edit = EditData({});
   rd = frame.Create(lib, edit.data());
   Act(kActAddMaterial, {Text("First")});
   Act(kActAddMaterial, {Text("Second")});
@@ -80,7 +70,7 @@ MaterialRecord& MaterialsMediaTest::M(int32_t index) {
 
 void MaterialsMediaTest::Recreate(const std::vector<MaterialRecord>& records) {
   DestroyObject();
-  const std::vector<uint8_t> edit = EditDataOf(records);
+  const std::vector<uint8_t> edit = EditData(records);
   rd = frame.Create(lib, edit.data());
 }
 

@@ -43,8 +43,6 @@ constexpr int kExprCallbackNode = 43;
 constexpr int kExprWidth[4] = {44, 46, 48, 50};
 constexpr int kExprHeight[4] = {45, 47, 49, 51};
 
-// Version-2 edit data holding `records` exactly as given.
-std::vector<uint8_t> EditDataOf(const std::vector<MaterialRecord>& records);
 // A stored record as an editor might write it: zero but for the name.
 MaterialRecord StoredRecord(const std::string& name);
 
