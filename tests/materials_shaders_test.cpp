@@ -311,6 +311,7 @@ TEST_F(ShaderConstantsTest, CustomTextsAreCutAtEveryComma) {
       {"abc, -1.5e2 ,0x10", {0, -150, 16}},
       {"1.5,2", {1.5f, 2}},
       {"1e400,-1e400", {INFINITY, -INFINITY}},
+      {"1e39,1e-50", {INFINITY, 0}},  // beyond float32: narrowed as the processor narrows
       {" ", {0}},
   };
   for (const Case& c : cases) {
