@@ -300,6 +300,68 @@ TEST_F(Materials, CopyGivesTheSourceFieldsButTheOwnIndex) {
   }
 }
 
+// Each record owns its shader texts: a copy gets texts of its own, and removing or replacing one
+// record's texts leaves every other record's alone.
+TEST_F(Materials, CopiesOwnTheirShaderTexts) {
+  MakeEmpty();
+  Add("source");
+  Add("destination");
+  Act(A_SHADER_SOURCES, {Int(0), Text("vertex source"), Text("")});
+  Act(A_SHADER_SOURCES, {Int(1), Text("old vertex"), Text("old pixel")});
+  char* oldVertex = Record(1)->VertexShaderSource;
+  char* oldPixel = Record(1)->PixelShaderSource;
+  Act(A_COPY, {Int(0), Int(1)});
+  char* copied = Record(1)->VertexShaderSource;
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, Record(0)->VertexShaderSource) << "never shared";
+  EXPECT_STREQ(copied, "vertex source");
+  EXPECT_EQ(Record(1)->PixelShaderSource, nullptr) << "a text the source lacks stays null";
+  if (HeapProbeAvailable()) {
+    EXPECT_FALSE(HeapHolds(oldVertex)) << "the destination's former texts are freed";
+    EXPECT_FALSE(HeapHolds(oldPixel));
+    EXPECT_EQ(HeapBlockSize(copied), sizeof "vertex source");
+  }
+  // Changing, then removing the source leaves the copy intact.
+  Act(A_SHADER_SOURCES, {Int(0), Text("changed"), Text("")});
+  EXPECT_EQ(TextExpr(E_VERTEX_SOURCE, {Int(1)}), "vertex source");
+  char* sourceText = Record(0)->VertexShaderSource;
+  Act(A_REMOVE, {Int(0)});
+  if (HeapProbeAvailable()) EXPECT_FALSE(HeapHolds(sourceText)) << "removal frees the removed texts";
+  EXPECT_EQ(Record(0)->VertexShaderSource, copied);
+  EXPECT_EQ(TextExpr(E_VERTEX_SOURCE, {Int(0)}), "vertex source");
+  EXPECT_EQ(Record(1), nullptr);
+}
+
+TEST_F(Materials, CopyOntoItselfKeepsItsShaderTexts) {
+  MakeEmpty();
+  Add("self");
+  Act(A_SHADER_SOURCES, {Int(0), Text("vs"), Text("ps")});
+  const std::vector<uint8_t> before = BytesOf(Record(0));
+  char* vertex = Record(0)->VertexShaderSource;
+  Act(A_COPY, {Int(0), Int(0)});
+  EXPECT_EQ(BytesOf(Record(0)), before);
+  if (HeapProbeAvailable()) EXPECT_TRUE(HeapHolds(vertex));
+  EXPECT_EQ(TextExpr(E_VERTEX_SOURCE, {Int(0)}), "vs");
+  EXPECT_EQ(TextExpr(E_PIXEL_SOURCE, {Int(0)}), "ps");
+}
+
+TEST_F(Materials, DestructionFreesEveryShaderText) {
+  if (!HeapProbeAvailable()) GTEST_SKIP() << "needs the sanitizer's heap probe";
+  MakeEmpty();
+  std::vector<char*> texts;
+  for (int i = 0; i < 3; ++i) {
+    Add("m");
+    Act(A_SHADER_SOURCES, {Int(i), Text("vertex " + std::to_string(i)), Text("pixel")});
+    texts.push_back(Record(i)->VertexShaderSource);
+    texts.push_back(Record(i)->PixelShaderSource);
+  }
+  Act(A_COPY, {Int(0), Int(2)});
+  texts.push_back(Record(2)->VertexShaderSource);
+  texts.push_back(Record(2)->PixelShaderSource);
+  Destroy();
+  for (char* text : texts) EXPECT_FALSE(HeapHolds(text));
+}
+
 // ---------------------------------------------------------------- destruction
 
 class MaterialsDestruction : public Materials {
