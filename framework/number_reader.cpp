@@ -1,0 +1,108 @@
+#include "framework/number_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace vx {
+namespace {
+
+// White space as the "C" locale knows it; the process locale must not widen or narrow it.
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The value of an exponent's digits, held short of overflow: far beyond the range of a double the
+// exact figure no longer decides anything.
+int64_t ExponentOf(const char* p, const char* last) {
+  bool negative = false;
+  if (p < last && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  int64_t value = 0;
+  for (; p < last && IsDigit(*p); ++p) {
+    if (value < 1000000000) value = value * 10 + (*p - '0');
+  }
+  return negative ? -value : value;
+}
+
+// For a number that the core parser reports as out of range: whether its magnitude is large
+// (it overflows to infinity) rather than tiny (it underflows to zero). Out-of-range numbers lie
+// far from 1 on either side, so the order of magnitude of the first significant digit decides.
+bool IsLargeMagnitude(const char* digits, const char* last, bool hex) {
+  const int unit = hex ? 4 : 1;
+  const char exponentMark = hex ? 'p' : 'e';
+  int64_t magnitude = 0;
+  bool seenSignificant = false;
+  bool afterPoint = false;
+  const char* p = digits;
+  for (; p < last; ++p) {
+    const char c = *p;
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (!(hex ? IsHexDigit(c) : IsDigit(c))) break;
+    if (!seenSignificant) {
+      if (c == '0') {
+        if (afterPoint) magnitude -= unit;
+        continue;
+      }
+      seenSignificant = true;
+      if (afterPoint) magnitude -= unit;
+      continue;
+    }
+    if (!afterPoint) magnitude += unit;
+  }
+  if (p < last && (*p == exponentMark || *p == exponentMark - ('a' - 'A'))) {
+    magnitude += ExponentOf(p + 1, last);
+  }
+  return magnitude >= 0;
+}
+
+}  // namespace
+
+double ReadNumber(const char* text, const char** end) {
+  if (end) *end = text;
+  if (text == nullptr) return 0.0;
+
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  // The core parser takes a sign of its own; a second one is no number.
+  if (*p == '+' || *p == '-') return 0.0;
+
+  const char* last = p + std::strlen(p);
+  bool hex = false;
+  const char* digits = p;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      (IsHexDigit(p[2]) || (p[2] == '.' && IsHexDigit(p[3])))) {
+    hex = true;
+    digits = p + 2;
+  }
+
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(
+      digits, last, value, hex ? std::chars_format::hex : std::chars_format::general);
+  if (r.ec == std::errc::invalid_argument) return 0.0;
+  if (r.ec == std::errc::result_out_of_range) {
+    value = IsLargeMagnitude(digits, r.ptr, hex) ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  if (end) *end = r.ptr;
+  return negative ? -value : value;
+}
+
+}  // namespace vx

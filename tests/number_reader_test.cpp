@@ -1,0 +1,125 @@
+// The number reader against the C library's own reading in the "C" locale, and its independence
+// from the process locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "framework/number_reader.h"
+
+namespace {
+
+uint64_t Bits(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+// Reads `text` both ways and compares value (bit for bit; NaNs by sign) and stopping place.
+void ExpectSameAsStrtod(const char* text) {
+  SCOPED_TRACE(std::string("text: \"") + text + "\"");
+  char* libEnd = nullptr;
+  const double expected = std::strtod(text, &libEnd);
+  const char* end = nullptr;
+  const double got = vx::ReadNumber(text, &end);
+  if (std::isnan(expected)) {
+    EXPECT_TRUE(std::isnan(got));
+    EXPECT_EQ(std::signbit(expected), std::signbit(got));
+  } else {
+    EXPECT_EQ(Bits(expected), Bits(got)) << "expected " << expected << " got " << got;
+  }
+  EXPECT_EQ(libEnd - text, end - text);
+}
+
+class NumberReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(NumberReaderTest, ReadsEveryFormAsTheCLibraryDoes) {
+  const char* const texts[] = {
+      // plain numbers, signs, white space
+      "0", "-0", "+0", "1", "-1", "+1.5", "  \t\n\v\f\r42", "3.25xyz", "1.5,2", "1,5",
+      "0.1", ".5", "5.", "-.5", "+.5e1", "007", "1e3", "1E3", "1e+3", "1e-3", "2.5e", "2.5e+",
+      "2.5e-x", "12e3.5", "1.2.3", "1_000",
+      // no number at all
+      "", " ", ".", "-", "+", "-.", "e5", ".e5", "--1", "+-1", "-+1", "abc", "\x01" "1", " |1",
+      // special values
+      "inf", "INF", "-inf", "Infinity", "-INFINITY", "infinit", "infx", "in", "nan", "NaN", "-nan",
+      "nan(123)", "nan(abc_9)", "nan(", "nan()", "nan(1 2)", "nanx", "na",
+      // hexadecimal forms
+      "0x10", "0X1F", "-0x1.8p3", "0x1p-2", "0x.8", "0x1.", "0x", "0xg", "0x.", "0x.p1", "0x1p",
+      "0x1p+", "0x1P3", "0xABCDEFp-20", "0x1.fffffffffffff8p1023", "0x1p1024", "0x1p-1074",
+      "0x1p-1075", "0x1.8p-1075", "0x1p-1080", "-0x1p5000", "0x0p99999", "0x0.0000000001p-1030",
+      // rounding, range and long digit strings
+      "0.1000000000000000055511151231257827", "9007199254740993", "9007199254740993.0000000001",
+      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e309",
+      "-1e309", "1e99999999999999999999", "2.2250738585072011e-308", "2.2250738585072014e-308",
+      "4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324", "1e-400", "-1e-400",
+      "0e999999", "0.0000000000000000000000000000000000001e-300",
+      "1000000000000000000000000000000000000000000000000000000000000000000000000000000000e-390",
+      "123456789012345678901234567890123456789012345678901234567890e250",
+      "3.14159265358979323846264338327950288419716939937510582097494459",
+  };
+  for (const char* text : texts) ExpectSameAsStrtod(text);
+}
+
+// Shortest and long renderings of many doubles of every magnitude, denormals included: a reader
+// that rounds wrongly in the last place shows up here.
+TEST_F(NumberReaderTest, RoundsCorrectlyAcrossTheWholeRange) {
+  std::mt19937_64 random(20240613);
+  char text[64];
+  for (int i = 0; i < 3000; ++i) {
+    uint64_t bits = random();
+    if (i % 3 == 0) bits &= 0x000FFFFFFFFFFFFFull;  // denormals
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const int digits = 1 + i % 20;
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    ExpectSameAsStrtod(text);
+    std::snprintf(text, sizeof text, "%a", value);
+    ExpectSameAsStrtod(text);
+  }
+}
+
+TEST_F(NumberReaderTest, NullTextReadsAsZeroAndEndStaysAtTheText) {
+  const char* end = reinterpret_cast<const char*>(1);
+  EXPECT_EQ(0.0, vx::ReadNumber(nullptr, &end));
+  EXPECT_EQ(nullptr, end);
+  const char* text = "  x";
+  EXPECT_EQ(0.0, vx::ReadNumber(text, &end));
+  EXPECT_EQ(text, end);
+  EXPECT_EQ(2.5, vx::ReadNumber("2.5"));  // `end` may be left out
+}
+
+// The reader must not take a locale's decimal comma: "1.5" stays 1.5 wherever the game runs.
+TEST_F(NumberReaderTest, IgnoresTheProcessLocale) {
+  const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
+                                    "fr_FR.utf8",  "fr_FR",      "ru_RU.UTF-8", "nl_NL.UTF-8"};
+  const char* chosen = nullptr;
+  for (const char* name : candidates) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      chosen = name;
+      break;
+    }
+  }
+  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ASSERT_STREQ(",", std::localeconv()->decimal_point) << chosen;
+  ASSERT_EQ(1.0, std::strtod("1.5", nullptr)) << "the C library itself reads the comma here";
+
+  const char* end = nullptr;
+  const char* text = "1.5,2";
+  EXPECT_EQ(1.5, vx::ReadNumber(text, &end));
+  EXPECT_EQ(text + 3, end);
+  EXPECT_EQ(1.0, vx::ReadNumber("1,5"));
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
