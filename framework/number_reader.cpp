@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -18,6 +17,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Every character that some form of number may contain after its sign: digits, letters (hex
+// digits, exponents, "inf", "nan" and the characters of "nan(...)"), the point, exponent signs.
+bool CanContinueNumber(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+         c == '-' || c == '_' || c == '(' || c == ')';
 }
 
 // The value of an exponent's digits, held short of overflow: far beyond the range of a double the
@@ -85,7 +91,10 @@ double ReadNumber(const char* text, const char** end) {
   // The core parser takes a sign of its own; a second one is no number.
   if (*p == '+' || *p == '-') return 0.0;
 
-  const char* last = p + std::strlen(p);
+  // A number never reaches past the first character outside this set, so the reader looks no
+  // further: a number inside a long text costs its own length, not the rest of the text.
+  const char* last = p;
+  while (CanContinueNumber(*last)) ++last;
   bool hex = false;
   const char* digits = p;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
