@@ -104,6 +104,9 @@ TEST_F(NumberReaderTest, NullTextReadsAsZeroAndEndStaysAtTheText) {
 TEST_F(NumberReaderTest, IgnoresTheProcessLocale) {
   const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
                                     "fr_FR.utf8",  "fr_FR",      "ru_RU.UTF-8", "nl_NL.UTF-8"};
+#ifdef VX_TEST_LOCALE_DIR
+  setenv("LOCPATH", VX_TEST_LOCALE_DIR, 1);  // the build's own copy of a decimal-comma locale
+#endif
   const char* chosen = nullptr;
   for (const char* name : candidates) {
     if (std::setlocale(LC_ALL, name) != nullptr) {

@@ -1,21 +1,368 @@
-// Constants and lifecycle of this plug-in. Its entries and own bodies arrive with its own work.
+// The camera plug-in: camera nodes on the shared node core with a target, an up vector, a field of
+// view, an aspect ratio and clipping planes. Every setter stores into the run data and, while the
+// camera is attached to a live engine, sends `MSG_ATTACH_CAMERA` so that the engine re-reads the
+// whole record in place. The camera joins an engine through the engine's camera stack (stack.cpp);
+// matrices, picking and frame statistics are in view.cpp.
+#include <cstring>
+
+#include "engine/lookup.h"
+#include "engine/messages.h"
 #include "framework/plugin.h"
+#include "framework/services.h"
+#include "image_bank/tavrel.h"
+#include "node/node.h"
+#include "plugins/camera/camera.h"
+#include "plugins/camera/camera_records.h"
+
+namespace vx::camera {
+
+using node::CameraNode;
+
+void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<CameraNode>(rd, engine); }
+
+int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n) {
+  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(n + 1));
+  if (buffer == nullptr) return TextResult(rd, "");
+  if (n != 0) std::memcpy(buffer, chars, n);
+  buffer[n] = '\0';
+  return TextResult(rd, buffer);
+}
+
+namespace {
+
+// Degrees and radians convert in double precision with this value of pi, not a closer one: stored
+// games read back the values it gives.
+constexpr double kPi = 3.1415926535;
+
+void Sync(RunDataHeader* rd) { node::SyncIfAlive<CameraNode>(rd); }
+
+float Axis(const EngineMessageBlock& reply, int axis) { return axis == 0 ? reply.x : axis == 1 ? reply.y : reply.z; }
+
+// ---- target: a target given to an attached camera becomes what orients it; a detached camera
+// keeps its mark, so the engine finds the one that went with the last values it was sent ----
+
+void SyncTarget(RunDataHeader* rd) {
+  RunDataHeader* engine = node::LinkOf<CameraNode>(rd).attachedEngine;
+  if (!EngineReachable(engine, rd)) return;
+  Data(rd)->orientationSource = kOrientationFromTarget;
+  SyncCameraNode(rd, engine);
+}
+
+template <int Axis>
+void SetTargetAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->target[Axis] = FetchFloat(rd);
+  SyncTarget(rd);
+}
+
+void SetTarget(RunDataHeader* rd, uint32_t, uint32_t) {
+  const float x = FetchFloat(rd);
+  const float y = FetchFloat(rd);
+  const float z = FetchFloat(rd);
+  float* target = Data(rd)->target;
+  target[0] = x;
+  target[1] = y;
+  target[2] = z;
+  SyncTarget(rd);
+}
+
+// ---- the other settings: stored unchecked, then synced ----
+
+template <int Axis>
+void SetUpVectorAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->upVector[Axis] = FetchFloat(rd);
+  Sync(rd);
+}
+
+void SetFieldOfView(RunDataHeader* rd, uint32_t, uint32_t) {
+  const double degrees = FetchFloat(rd);
+  Data(rd)->fieldOfView = float(degrees * kPi / 180.0);
+  Sync(rd);
+}
+
+template <float CameraRunData::*Field>
+void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->*Field = FetchFloat(rd);
+  Sync(rd);
+}
+
+template <uint8_t Value>
+void BindTargetAndRotationTo(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->bindTargetAndRotation = Value;
+  Sync(rd);
+}
+
+void SetBindTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) {
+  Data(rd)->bindTargetAndRotation = FetchInt(rd) != 0 ? 1 : 0;
+  Sync(rd);
+}
+
+// The object's size is the host's and the engine's to read; nothing is sent for it.
+void SetObjectWidth(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t width = FetchInt(rd);
+  rd->width = width;
+  Data(rd)->objectWidth = width;
+}
+
+void SetObjectHeight(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t height = FetchInt(rd);
+  rd->height = height;
+  Data(rd)->objectHeight = height;
+}
+
+int32_t BindsTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) { return Data(rd)->bindTargetAndRotation; }
+
+// ---- expressions ----
+
+// The engine may have turned the camera (a first-person camera, a bound rotation): its target is
+// asked for and kept.
+template <int Axis>
+int32_t TargetOf(RunDataHeader* rd, ExprParams&) {
+  CameraRunData* d = Data(rd);
+  EngineMessageBlock request = NewRequest(d->link.attachedEngine);
+  request.subject = Word(rd);
+  EngineMessageBlock reply{};
+  if (SendToRememberedEngine(d->link.attachedEngine, rd, MSG_GET_CAMERA_TARGET, request, &reply))
+    d->target[Axis] = camera::Axis(reply, Axis);
+  return FloatResult(rd, d->target[Axis]);
+}
+
+template <int Axis>
+int32_t UpVectorOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, Data(rd)->upVector[Axis]);
+}
+
+int32_t FieldOfViewInDegrees(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, float(double(Data(rd)->fieldOfView) * 180.0 / kPi));
+}
+
+template <float CameraRunData::*Field>
+int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, Data(rd)->*Field);
+}
+
+int32_t ObjectWidth(RunDataHeader* rd, ExprParams&) { return rd->width; }
+int32_t ObjectHeight(RunDataHeader* rd, ExprParams&) { return rd->height; }
+
+// The target location of the last check's hit on that node. No hit is readable while collisions are
+// off or the engine that filled the records is gone.
+template <int Axis>
+int32_t CollisionTargetLocation(RunDataHeader* rd, ExprParams& params) {
+  const node::CollisionRecord* record = node::CollisionRecordFor<CameraNode>(rd, params.Int());
+  return FloatResult(rd, record != nullptr ? record->targetLocation[Axis] : 0.0f);
+}
+
+}  // namespace
+}  // namespace vx::camera
+
+// ---------------------------------------------------------------- registration, in host order
+
+namespace {
+
+using namespace vx;
+using namespace vx::camera;
+using N = node::NodeEntries<node::CameraNode>;
+
+constexpr uint16_t kRaised = kRaisedConditionFlags;
+const char kSelectEngine[] = "Select Vorlanx Engine object";
+const char kEngineFixedValue[] = "Enter Vorlanx Engine Fixed Value";
+const char kIndexInStack[] = "Enter index in stack";
+const char kXTarget[] = "Enter X Target (decimal accepted)";
+const char kYTarget[] = "Enter Y Target (decimal accepted)";
+const char kZTarget[] = "Enter Z Target (decimal accepted)";
+const char kNodeFixedValue[] = "Enter Fixed Value of Vorlanx Node";
+
+// Conditions
+VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0) stack", AddedToEngineStack, PARAM_NUMBER, kEngineFixedValue);
+VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
+VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
+VX_CONDITION(kConditionFlags, "Y position of %o %0", N::YPositionCompare, PARAM_COMPARISON, "Compare Y position to a value");
+VX_CONDITION(kConditionFlags, "Z position of %o %0", N::ZPositionCompare, PARAM_COMPARISON, "Compare Z position to a value");
+VX_CONDITION(kConditionFlags, "%o : Is visible", N::IsVisible);
+VX_CONDITION(kConditionFlags, "%o : Is Drawing Debug Data", N::IsDrawingDebugData);
+VX_CONDITION(kConditionFlags, "%o : Binds Target and Rotation", BindsTargetAndRotation);
+VX_CONDITION(kConditionFlags, "%o : Uses collisions", N::UsesCollisions);
+VX_CONDITION(kRaised, "%o : Has collided with a node", N::HasCollidedWithANode);
+VX_CONDITION(kConditionFlags, "%o : Is truly visible", N::IsTrulyVisible);
+VX_CONDITION(kConditionFlags, "%o : Has collided with node: %0", N::HasCollidedWithNode, PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node that the object may collide with");
+
+// Actions
+VX_ACTION("Add to Vorlanx Engine (%0) stack", AddToEngineStack, PARAM_OBJECT, kSelectEngine);
+VX_ACTION("Insert in Vorlanx Engine (%0) stack at %1", InsertInEngineStack, PARAM_OBJECT, kSelectEngine, PARAM_NUMBER, kIndexInStack);
+VX_ACTION("Remove from Vorlanx Engine (%0) stack at %1", RemoveFromEngineStackAt, PARAM_OBJECT, kSelectEngine, PARAM_NUMBER, kIndexInStack);
+VX_ACTION("Remove all from Vorlanx Engine (%0) stack", RemoveAllFromEngineStack, PARAM_OBJECT, kSelectEngine);
+VX_ACTION("Set Parent Node to %0", N::SetParentNode, PARAM_NUMBER, "Enter Fixed Value of an Vorlanx Node (0 for none)");
+VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
+VX_ACTION("Set Y Coordinate to %0", N::SetYCoordinate, PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)");
+VX_ACTION("Set Z Coordinate to %0", N::SetZCoordinate, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_ACTION("Set X Angle to %0", N::SetXAngle, PARAM_NUMBER, "Enter X Angle (decimal accepted)");
+VX_ACTION("Set Y Angle to %0", N::SetYAngle, PARAM_NUMBER, "Enter Y Angle (decimal accepted)");
+VX_ACTION("Set Z Angle to %0", N::SetZAngle, PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set X Scale to %0", N::SetXScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)");
+VX_ACTION("Set Y Scale to %0", N::SetYScale, PARAM_NUMBER, "Enter Y Scale (decimal accepted)");
+VX_ACTION("Set Z Scale to %0", N::SetZScale, PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Show", N::Show);
+VX_ACTION("Hide", N::Hide);
+VX_ACTION("Set visibility to %0", N::SetVisibility, PARAM_NUMBER, "Set visibility (0 = hide, 1 = show)");
+VX_ACTION("Set Automatic Culling mode to Box", N::SetCullingBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Box", N::SetCullingFrustumBox);
+VX_ACTION("Set Automatic Culling mode to Frustum Sphere", N::SetCullingFrustumSphere);
+VX_ACTION("Set Automatic Culling mode to Off", N::SetCullingOff);
+VX_ACTION("Set Automatic Culling mode to %0", N::SetCullingMode, PARAM_NUMBER, "Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)");
+VX_ACTION("Draw Debug Data: Off", N::DrawDebugDataOff);
+VX_ACTION("Draw Debug Data: On", N::DrawDebugDataOn);
+VX_ACTION("Draw Debug Data: %0", N::SetDrawDebugData, PARAM_NUMBER, "Set Draw Debug Data (0 = Off, 1 = On)");
+VX_ACTION("Set X Target to %0", SetTargetAxis<0>, PARAM_NUMBER, kXTarget);
+VX_ACTION("Set Y Target to %0", SetTargetAxis<1>, PARAM_NUMBER, kYTarget);
+VX_ACTION("Set Z Target to %0", SetTargetAxis<2>, PARAM_NUMBER, kZTarget);
+VX_ACTION("Set Up Vector X Position to %0", SetUpVectorAxis<0>, PARAM_NUMBER, "Enter X Position (decimal accepted)");
+VX_ACTION("Set Up Vector Y Position to %0", SetUpVectorAxis<1>, PARAM_NUMBER, "Enter Y Position (decimal accepted)");
+VX_ACTION("Set Up Vector Z Position to %0", SetUpVectorAxis<2>, PARAM_NUMBER, "Enter Z Position (decimal accepted)");
+VX_ACTION("Set Field of View to %0", SetFieldOfView, PARAM_NUMBER, "Enter FOV (default: 72)");
+VX_ACTION("Set Aspect Ratio to %0", SetFloat<&CameraRunData::aspectRatio>, PARAM_NUMBER, "Enter Aspect Ratio (default: 4.0 / 3.0)");
+VX_ACTION("Set Near Clipping Plane to %0", SetFloat<&CameraRunData::nearClipping>, PARAM_NUMBER, "Enter Near Clipping Plane (default: 1.0)");
+VX_ACTION("Set Far Clipping Plane to %0", SetFloat<&CameraRunData::farClipping>, PARAM_NUMBER, "Enter Far Clipping Plane (default: 2000.0)");
+VX_ACTION("Bind Target And Rotation: Off", BindTargetAndRotationTo<0>);
+VX_ACTION("Bind Target And Rotation: On", BindTargetAndRotationTo<1>);
+VX_ACTION("Bind Target And Rotation: %0", SetBindTargetAndRotation, PARAM_NUMBER, "Set Bind Target And Rotation (0 = Off, 1 = On)");
+VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
+VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);
+VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
+VX_ACTION("Set Collision X Radius to %0", N::SetCollisionXRadius, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
+VX_ACTION("Set Collision Y Radius to %0", N::SetCollisionYRadius, PARAM_NUMBER, "Enter Y Radius (decimal accepted)");
+VX_ACTION("Set Collision Z Radius to %0", N::SetCollisionZRadius, PARAM_NUMBER, "Enter Z Radius (decimal accepted)");
+VX_ACTION("Set Collision X Translation to %0", N::SetCollisionXTranslation, PARAM_NUMBER, "Enter X Translation (decimal accepted)");
+VX_ACTION("Set Collision Y Translation to %0", N::SetCollisionYTranslation, PARAM_NUMBER, "Enter Y Translation (decimal accepted)");
+VX_ACTION("Set Collision Z Translation to %0", N::SetCollisionZTranslation, PARAM_NUMBER, "Enter Z Translation (decimal accepted)");
+VX_ACTION("Set Object's Width %0", SetObjectWidth, PARAM_NUMBER, "Enter Width");
+VX_ACTION("Set Object's Height %0", SetObjectHeight, PARAM_NUMBER, "Enter Height");
+VX_ACTION("Set Position to %0, %1, %2", N::SetPosition, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_ACTION("Set Rotation to %0, %1, %2", N::SetRotation, PARAM_NUMBER, "Enter X Angle (decimal accepted)", PARAM_NUMBER, "Enter Y Angle (decimal accepted)", PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set Scale to %0, %1, %2", N::SetScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)", PARAM_NUMBER, "Enter Y Scale (decimal accepted)", PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Set Target to %0, %1, %2", SetTarget, PARAM_NUMBER, kXTarget, PARAM_NUMBER, kYTarget, PARAM_NUMBER, kZTarget);
+VX_ACTION("Constant Mouse Pick: Off", ConstantMousePickOff);
+VX_ACTION("Constant Mouse Pick: On", ConstantMousePickOn);
+VX_ACTION("Mouse Pick Once", MousePickOnce);
+VX_ACTION("Ray Pick From %0,%1,%2 to %3,%4,%5", RayPick, PARAM_NUMBER, "Enter Start X (decimal accepted)", PARAM_NUMBER, "Enter Start Y (decimal accepted)", PARAM_NUMBER, "Enter Start Z (decimal accepted)", PARAM_NUMBER, kXTarget, PARAM_NUMBER, kYTarget, PARAM_NUMBER, kZTarget);
+VX_ACTION("Ray Pick From %0,%1,%2 to %3,%4,%5 With Facedata", RayPickWithFaceData, PARAM_NUMBER, "Enter Start X (decimal accepted)", PARAM_NUMBER, "Enter Start Y (decimal accepted)", PARAM_NUMBER, "Enter Start Z (decimal accepted)", PARAM_NUMBER, kXTarget, PARAM_NUMBER, kYTarget, PARAM_NUMBER, kZTarget);
+
+// Expressions
+VX_EXPRESSION(EXPR_TEXT, "CameraEngineStackIndicies$(", CameraEngineStackIndices, EXPR_PARAM_NUMBER, kEngineFixedValue);
+VX_EXPRESSION(EXPR_INT, "ParentNode(", N::ParentNode);
+VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::XPosition);
+VX_EXPRESSION(EXPR_FLOAT, "YPosition(", N::YPosition);
+VX_EXPRESSION(EXPR_FLOAT, "ZPosition(", N::ZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::XRotation);
+VX_EXPRESSION(EXPR_FLOAT, "YRotation(", N::YRotation);
+VX_EXPRESSION(EXPR_FLOAT, "ZRotation(", N::ZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::XScale);
+VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::YScale);
+VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ZScale);
+VX_EXPRESSION(EXPR_FLOAT, "AutoCull(", N::AutoCull);  // registered float, answers an integer
+VX_EXPRESSION(EXPR_FLOAT, "XTarget(", TargetOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "YTarget(", TargetOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "ZTarget(", TargetOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "XUpVector(", UpVectorOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "YUpVector(", UpVectorOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "ZUpVector(", UpVectorOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "FOV(", FieldOfViewInDegrees);
+VX_EXPRESSION(EXPR_FLOAT, "AspectRatio(", FloatOf<&CameraRunData::aspectRatio>);
+VX_EXPRESSION(EXPR_FLOAT, "NearClipping(", FloatOf<&CameraRunData::nearClipping>);
+VX_EXPRESSION(EXPR_FLOAT, "FarClipping(", FloatOf<&CameraRunData::farClipping>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionXRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionYRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionZRadius);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXTranslation(", N::CollisionXTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYTranslation(", N::CollisionYTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZTranslation(", N::CollisionZTranslation);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionIntersection(", N::XCollisionIntersection, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionIntersection(", N::YCollisionIntersection, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionIntersection(", N::ZCollisionIntersection, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsoluteXPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsoluteYPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsoluteZPosition);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXRotation(", N::AbsoluteXRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYRotation(", N::AbsoluteYRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZRotation(", N::AbsoluteZRotation);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXScale(", N::AbsoluteXScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYScale(", N::AbsoluteYScale);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteZScale);
+VX_EXPRESSION(EXPR_INT, "ViewMatrix(", ViewMatrix);
+VX_EXPRESSION(EXPR_INT, "ProjectionMatrix(", ProjectionMatrix);
+VX_EXPRESSION(EXPR_TEXT, "ViewMatrix$(", ViewMatrixText);
+VX_EXPRESSION(EXPR_TEXT, "ProjectionMatrix$(", ProjectionMatrixText);
+VX_EXPRESSION(EXPR_INT, "ObjWidth(", ObjectWidth);
+VX_EXPRESSION(EXPR_INT, "ObjHeight(", ObjectHeight);
+VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionLocation(", N::XCollisionLocation, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionLocation(", N::YCollisionLocation, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionLocation(", N::ZCollisionLocation, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionTargetLocation(", CollisionTargetLocation<0>, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionTargetLocation(", CollisionTargetLocation<1>, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionTargetLocation(", CollisionTargetLocation<2>, EXPR_PARAM_NUMBER, kNodeFixedValue);
+VX_EXPRESSION(EXPR_INT, "MousePickFV(", MousePickFV);
+VX_EXPRESSION(EXPR_FLOAT, "MousePickX(", MousePickX);
+VX_EXPRESSION(EXPR_FLOAT, "MousePickY(", MousePickY);
+VX_EXPRESSION(EXPR_FLOAT, "MousePickZ(", MousePickZ);
+VX_EXPRESSION(EXPR_TEXT, "MousePickName$(", MousePickName);
+VX_EXPRESSION(EXPR_FLOAT, "GetFPS(", GetFPS);
+VX_EXPRESSION(EXPR_FLOAT, "GetTri(", GetTri);
+VX_EXPRESSION(EXPR_INT, "MousePickFI(", MousePickFI);
+VX_EXPRESSION(EXPR_INT, "MousePickFM(", MousePickFM);
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
 
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'C', 'A'),  // identifier
-    136,                           // editDataSize
-    0x910,                           // objectFlags
+    136,                         // editDataSize
+    0x910,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    1056,                           // runDataSize
-    636,                           // headerSize
+    1056,                        // runDataSize
+    636,                         // headerSize
     0,                           // HandleRunObject result
 };
 
-void Create(RunDataHeader*, const void*, const CreationRecord*) {}
-void Handle(RunDataHeader*) {}
-void Destroy(RunDataHeader*) {}
+void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
+  camera::CameraRunData* d = camera::Data(rd);
+  d->creationX = creation != nullptr ? creation->x : rd->x;
+  d->creationY = creation != nullptr ? creation->y : rd->y;
+  if (editData != nullptr) {
+    const auto* edit = static_cast<const camera::CameraEditData*>(editData);
+    rd->width = edit->objectWidth;
+    rd->height = edit->objectHeight;
+    d->objectWidth = edit->objectWidth;
+    d->objectHeight = edit->objectHeight;
+    node::CreateNode<node::CameraNode>(rd, editData, creation);
+    std::memcpy(d->target, edit->target, sizeof d->target);
+    std::memcpy(d->upVector, edit->upVector, sizeof d->upVector);
+    d->fieldOfView = edit->fieldOfView;  // the editor stores radians already
+    d->aspectRatio = edit->aspectRatio;
+    d->nearClipping = edit->nearClipping;
+    d->farClipping = edit->farClipping;
+    d->bindTargetAndRotation = edit->bindTargetAndRotation;
+  }
+  // A call that fails leaves the rectangle as it was: start from an empty one.
+  TavrelRect client{0, 0, 0, 0};
+  GetWindowClientRect(rd->runHeader->frameWindow, &client);
+  d->windowWidth = client.right;
+  d->windowHeight = client.bottom;
+  // Nothing is sent here: attachment waits for the first frame or a stack action.
+}
+
+// The first frame attaches the camera to the first engine in the frame only, and puts it on that
+// engine's camera stack at the end.
+void Handle(RunDataHeader* rd) {
+  RunDataHeader* engine = node::AutoAttachOnce<node::CameraNode>(rd);
+  if (engine != nullptr) camera::AppendToStackOf(rd, engine);
+}
+
+void Destroy(RunDataHeader* rd) {
+  RunDataHeader* engine = node::LinkOf<node::CameraNode>(rd).attachedEngine;
+  if (node::DetachAtDestroy<node::CameraNode>(rd)) camera::RemoveFromStackOf(rd, engine);
+}
 
 }  // namespace vx::plugin
