@@ -238,7 +238,7 @@ TEST_F(TexturesTest, OnlyARecognisedSurfaceObjectIsCalled) {
   AddFile("a.vxpi", 4, 4);
   SurfaceObject real(frame);
   real.AddImage(4, 4);
-  SurfaceObject nodeLike(frame, vx::FourCC('V', 'X', 'P', 'R'));  // this system's objects keep other data there
+  SurfaceObject nodeLike(frame, vx::FourCC('V', 'X', 'P', 'R'));  // a primitive keeps its node state there
   nodeLike.AddImage(4, 4);
   SurfaceObject active(frame);
   active.AddImage(4, 4);

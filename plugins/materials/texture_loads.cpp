@@ -69,15 +69,28 @@ void FinishLoad(RunDataHeader* rd, int32_t index, TavrelSurface* surface) {
   if (MaterialRecord* record = MaterialAt(rd, index)) record->ImageId[Slot] = id;
 }
 
-// The Surface object that a fixed value names, or null. Its two routines are called only on an
-// object recognised as a Surface object:
+// The Surface object that a fixed value names, or null. Nothing in the host's header says that an
+// object offers the two routines, so its two routines are called only on an object that passes
+// what can be checked without calling into it (the image overlay's loads use the same rule):
 //   - it is a live object of the frame whose object number is the low 16 bits of the fixed value
 //     (the list is walked, never indexed, so a number beyond its end finds nothing);
 //   - it is not an Active object (the host keeps its own data at those offsets);
-//   - it is not an object of this system (identifiers "VX.."; the node plug-ins keep their node
-//     state at those offsets, the others their own fields);
+//   - it is neither an engine object nor one of this system's own objects (their records hold
+//     other fields at those offsets);
 //   - both routine addresses are set.
 RunDataHeader* FindSurfaceObject(RunDataHeader* rd, int32_t fixedValue) {
+  static constexpr uint32_t kKnownIdentifiers[] = {
+      kEngineId,
+      kEngineSideId,
+      FourCC('V', 'X', 'M', 'A'),
+      FourCC('V', 'X', 'C', 'A'),
+      FourCC('V', 'X', 'M', 'O'),
+      FourCC('V', 'X', 'P', 'R'),
+      FourCC('V', 'X', 'L', 'I'),
+      FourCC('V', 'X', 'B', 'I'),
+      FourCC('V', 'X', 'I', 'M'),
+      FourCC('V', 'X', '2', 'T'),
+  };
   const uint16_t number = uint16_t(uint32_t(fixedValue) & 0xFFFFu);
   RunDataHeader* found = nullptr;
   ForEachLiveObject(rd, [&](RunDataHeader* object) {
@@ -86,7 +99,8 @@ RunDataHeader* FindSurfaceObject(RunDataHeader* rd, int32_t fixedValue) {
     return false;
   });
   if (found == nullptr || found->kind == kActiveObjectKind) return nullptr;
-  if ((found->identifier >> 16) == ((uint32_t('V') << 8) | uint32_t('X'))) return nullptr;
+  for (uint32_t identifier : kKnownIdentifiers)
+    if (found->identifier == identifier) return nullptr;
   if (*FieldAt<SurfaceImageCountFn>(found, kSurfaceImageCountOffset) == nullptr) return nullptr;
   if (*FieldAt<SurfaceImageFn>(found, kSurfaceImageOffset) == nullptr) return nullptr;
   return found;
