@@ -101,17 +101,12 @@ uint16_t MakeBankImage(RunDataHeader* rd, TavrelSurface* surface, int32_t hotSpo
 
 bool RememberOwnedImage(OwnedImageList* owned, uint16_t id) {
   if (owned == nullptr || id == 0) return false;
-  try {
-    owned->ids.push_back(id);
-  } catch (...) {
-    return false;
-  }
-  return true;
+  return owned->Append(id);
 }
 
 void ReleaseOwnedImage(const ImageOwner& owner, uint16_t id) {
   if (owner.owned == nullptr || id == 0) return;
-  std::vector<uint16_t>& ids = owner.owned->ids;
+  OwnedImageList& ids = *owner.owned;
   const uint32_t bank = BankOf(owner.runData);
   // The length is read afresh at every step: the engine answers inside the send.
   for (size_t i = 0; i < ids.size();) {
@@ -120,7 +115,7 @@ void ReleaseOwnedImage(const ImageOwner& owner, uint16_t id) {
       continue;
     }
     DeleteImage(bank, id);
-    ids.erase(ids.begin() + ptrdiff_t(i));
+    ids.EraseAt(i);
     if (owner.engine != nullptr && EngineReachable(owner.engine, owner.runData)) {
       SendImageDeleted(owner.engine, id);
     }
@@ -132,11 +127,11 @@ void ReleaseAllOwnedImages(const ImageOwner& owner) {
   const bool tell = owner.engine != nullptr && EngineReachable(owner.engine, owner.runData);
   const uint32_t bank = BankOf(owner.runData);
   // Taken out first, so that an engine answering inside a send sees the list already empty.
-  std::vector<uint16_t> ids;
-  ids.swap(owner.owned->ids);
-  for (uint16_t id : ids) {
-    DeleteImage(bank, id);
-    if (tell) SendImageDeleted(owner.engine, id);
+  OwnedImageList ids;
+  ids.Swap(*owner.owned);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    DeleteImage(bank, ids[i]);
+    if (tell) SendImageDeleted(owner.engine, ids[i]);
   }
 }
 

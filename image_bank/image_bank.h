@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "framework/records.h"
+#include "image_bank/image_id_list.h"
 #include "image_bank/tavrel.h"
 
 namespace vx {
@@ -38,10 +38,9 @@ static_assert(sizeof(HostServices) == 0x148);
 HostServices* HostServicesOf(const RunDataHeader* rd);
 
 // The ids of the bank images an object made and has not deleted yet, in the order it made them.
-// Held by the object through a pointer in its run data; not a record the host or engine reads.
-struct OwnedImageList {
-  std::vector<uint16_t> ids;
-};
+// Held by the object through a pointer in its run data; the image overlay's engine may read it in
+// place, so it is the plain control record of an id list.
+using OwnedImageList = ImageIdList;
 
 // Where an object keeps what the routines below work on.
 struct ImageOwner {

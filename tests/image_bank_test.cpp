@@ -19,6 +19,14 @@ using vx::ImageOwner;
 using vx::OwnedImageList;
 using vx::TavrelSurface;
 
+void Fill(OwnedImageList& list, std::initializer_list<uint16_t> ids) {
+  list.Clear();
+  for (uint16_t id : ids) ASSERT_TRUE(list.Append(id));
+}
+std::vector<uint16_t> Ids(const OwnedImageList& list) {
+  return std::vector<uint16_t>(list.first, list.last);
+}
+
 class ImageBank : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -205,9 +213,9 @@ class OwnedImages : public ImageBank {
 
 TEST_F(OwnedImages, ReleasingOneDeletesEveryEntryOfItAndTellsTheEngine) {
   const uint16_t a = AddHostImage(1, 1), b = AddHostImage(1, 1);
-  owned.ids = {a, b, a};
+  Fill(owned, {a, b, a});
   vx::ReleaseOwnedImage(Owner(), a);
-  EXPECT_EQ(owned.ids, std::vector<uint16_t>{b});
+  EXPECT_EQ(Ids(owned), std::vector<uint16_t>{b});
   EXPECT_EQ(Tavrel().deletedIds, (std::vector<uint16_t>{a, a}));
   EXPECT_EQ(DeletionMessages(), (std::vector<uint16_t>{a, a}));
   Tavrel().errors.clear();  // the bank itself refuses the second delete of one image
@@ -215,20 +223,20 @@ TEST_F(OwnedImages, ReleasingOneDeletesEveryEntryOfItAndTellsTheEngine) {
 
 TEST_F(OwnedImages, IdsTheObjectDoesNotOwnAreLeftAlone) {
   const uint16_t a = AddHostImage(1, 1), foreign = AddHostImage(1, 1);
-  owned.ids = {a};
+  Fill(owned, {a});
   vx::ReleaseOwnedImage(Owner(), foreign);
   vx::ReleaseOwnedImage(Owner(), 0);
   vx::ReleaseOwnedImage(ImageOwner{owner, nullptr, engine->rd()}, a);
-  EXPECT_EQ(owned.ids, std::vector<uint16_t>{a});
+  EXPECT_EQ(Ids(owned), std::vector<uint16_t>{a});
   EXPECT_TRUE(Tavrel().deletedIds.empty());
   EXPECT_TRUE(engine->messages.empty());
 }
 
 TEST_F(OwnedImages, ReleasingAllGoesInListOrder) {
   const uint16_t a = AddHostImage(1, 1), b = AddHostImage(1, 1), c = AddHostImage(1, 1);
-  owned.ids = {c, a, b};
+  Fill(owned, {c, a, b});
   vx::ReleaseAllOwnedImages(Owner());
-  EXPECT_TRUE(owned.ids.empty());
+  EXPECT_EQ(owned.size(), 0u);
   EXPECT_EQ(Tavrel().deletedIds, (std::vector<uint16_t>{c, a, b}));
   EXPECT_EQ(DeletionMessages(), (std::vector<uint16_t>{c, a, b}));
 }
@@ -245,10 +253,10 @@ TEST_F(OwnedImages, AnEngineThatIsGoneOrAnotherObjectIsNotTold) {
     const RunDataHeader* named = variant == 2 ? nullptr : gone.rd();
     OwnedImageList list;
     const uint16_t a = AddHostImage(1, 1), b = AddHostImage(1, 1);
-    list.ids = {a, b};
+    Fill(list, {a, b});
     vx::ReleaseOwnedImage(ImageOwner{self, &list, named}, a);
     vx::ReleaseAllOwnedImages(ImageOwner{self, &list, named});
-    EXPECT_TRUE(list.ids.empty());
+    EXPECT_EQ(list.size(), 0u);
     EXPECT_EQ(Tavrel().images.count(a) + Tavrel().images.count(b), 0u);
     if (variant != 0) EXPECT_TRUE(gone.messages.empty());
   }
@@ -258,7 +266,7 @@ TEST_F(OwnedImages, OnlyNonZeroIdsAreRemembered) {
   EXPECT_FALSE(vx::RememberOwnedImage(&owned, 0));
   EXPECT_FALSE(vx::RememberOwnedImage(nullptr, 7));
   EXPECT_TRUE(vx::RememberOwnedImage(&owned, 7));
-  EXPECT_EQ(owned.ids, std::vector<uint16_t>{7});
+  EXPECT_EQ(Ids(owned), std::vector<uint16_t>{7});
 }
 
 }  // namespace
