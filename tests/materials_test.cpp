@@ -373,7 +373,8 @@ class MaterialsDestruction : public Materials {
     first = AddHostImage(4, 4);
     second = AddHostImage(8, 8);
     hostImage = AddHostImage(2, 2);
-    D().OwnedImages->ids = {first, second};
+    D().OwnedImages->Append(first);
+    D().OwnedImages->Append(second);
     D().TextureEngine = engine.rd();
     Record(0)->ImageId[0] = hostImage;  // from the edit data: the host's, not the object's
   }

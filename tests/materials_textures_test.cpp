@@ -22,8 +22,13 @@ void AddFile(const std::string& path, uint16_t width, uint16_t height, bool alph
   Tavrel().files[path] = EncodeTestImage(width, height, 32, alpha, 0x00FF00FFu, 0xC0DE0000u + width);
 }
 
+// The ids the object owns, in the order it made them.
+std::vector<uint16_t> OwnedIds(const MaterialsRunData& d) {
+  return std::vector<uint16_t>(d.OwnedImages->first, d.OwnedImages->last);
+}
+
 bool Owned(const MaterialsRunData& d, uint16_t id) {
-  for (uint16_t owned : d.OwnedImages->ids)
+  for (uint16_t owned : OwnedIds(d))
     if (owned == id) return true;
   return false;
 }
@@ -45,7 +50,7 @@ TEST_F(TexturesTest, FileLoadsFillTheirOwnSlotAndReportItsSize) {
     EXPECT_EQ(Expr(kExprHeight[slot], {Int(1)}), 20 + slot);
     EXPECT_EQ(M(0).ImageId[slot], 0) << "the other material is untouched";
   }
-  EXPECT_EQ(D().OwnedImages->ids.size(), 4u);
+  EXPECT_EQ(OwnedIds(D()).size(), 4u);
   EXPECT_EQ(D().TextureEngine, engine->rd());
   EXPECT_EQ(Tavrel().opens, 4);
   EXPECT_EQ(Tavrel().closes, 4);
@@ -101,7 +106,7 @@ TEST_F(TexturesTest, LoadingASlotAgainDeletesItsImageFirstAndTellsTheEngine) {
   EXPECT_FALSE(told[0].hadReply);
   EXPECT_EQ(addedWhenTold, 1) << "the old image goes before the new one is made";
   EXPECT_EQ(slotWhenTold, 0) << "the engine never sees the slot name a deleted image";
-  EXPECT_EQ(D().OwnedImages->ids, std::vector<uint16_t>{second});
+  EXPECT_EQ(OwnedIds(D()), std::vector<uint16_t>{second});
   EXPECT_EQ(Expr(kExprWidth[0], {Int(0)}), 6);
 }
 
@@ -113,7 +118,7 @@ TEST_F(TexturesTest, ALoadThatGetsNoImageEmptiesTheSlotItReleased) {
   EXPECT_EQ(M(0).ImageId[1], 0) << "the bank may give the deleted id to another image";
   EXPECT_EQ(Tavrel().deletedIds, std::vector<uint16_t>{first});
   EXPECT_EQ(Tavrel().images.count(first), 0u);
-  EXPECT_TRUE(D().OwnedImages->ids.empty());
+  EXPECT_TRUE(OwnedIds(D()).empty());
   EXPECT_EQ(Tavrel().addCalls.size(), 2u) << "the empty surface still goes to the bank, which refuses it";
   EXPECT_EQ(Expr(kExprWidth[1], {Int(0)}), 0);
 }
@@ -295,11 +300,11 @@ TEST_F(TexturesTest, EveryActiveObjectOfTheNameAddsAnImageAndTheLastFillsTheSlot
   frame.RemoveObject(gone.rd());  // a free slot inside the list is skipped
   Act(kActLoadActiveObject[0], {Int(0), Text("Hero"), Int(engine->fixedValue())});
   EXPECT_EQ(frame.lastUnfetched, 0);
-  ASSERT_EQ(D().OwnedImages->ids.size(), 3u);
-  const uint16_t last = D().OwnedImages->ids[2];
+  ASSERT_EQ(OwnedIds(D()).size(), 3u);
+  const uint16_t last = OwnedIds(D())[2];
   EXPECT_EQ(M(0).ImageId[0], last);
-  EXPECT_EQ(Tavrel().images[D().OwnedImages->ids[0]].pixels.data[0], 0xAAAA0000u);
-  EXPECT_EQ(Tavrel().images[D().OwnedImages->ids[1]].pixels.data[0], 0xBBBB0000u);
+  EXPECT_EQ(Tavrel().images[OwnedIds(D())[0]].pixels.data[0], 0xAAAA0000u);
+  EXPECT_EQ(Tavrel().images[OwnedIds(D())[1]].pixels.data[0], 0xBBBB0000u);
   EXPECT_EQ(Tavrel().images[last].pixels.data[0], 0xCCCC0000u);
   EXPECT_EQ(Expr(kExprWidth[0], {Int(0)}), 5);
   EXPECT_EQ(Expr(kExprHeight[0], {Int(0)}), 6);
@@ -317,8 +322,8 @@ TEST_F(TexturesTest, AnActiveObjectWhoseImageCannotBeLockedIsSkipped) {
   Act(kActLoadActiveObject[0], {Int(0), Text("Hero"), Int(engine->fixedValue())});
   EXPECT_EQ(Tavrel().addCalls.size(), 1u) << "nothing goes to the bank for an image that was not copied";
   EXPECT_EQ(Tavrel().imagesAdded, 1);
-  ASSERT_EQ(D().OwnedImages->ids.size(), 1u);
-  EXPECT_EQ(M(0).ImageId[0], D().OwnedImages->ids[0]);
+  ASSERT_EQ(OwnedIds(D()).size(), 1u);
+  EXPECT_EQ(M(0).ImageId[0], OwnedIds(D())[0]);
 }
 
 TEST_F(TexturesTest, TheOtherSlotsSkipTheirUnusedThirdParameter) {

@@ -2,7 +2,6 @@
 // Surface object, or from the current image of every Active object of a name; and the size of a
 // slot's image. The object owns every bank image a load makes (image_bank/), deletes a slot's own
 // image when the slot is loaded again, and tells the engine named by the latest load.
-#include <algorithm>
 #include <cstring>
 
 #include "engine/lookup.h"
@@ -23,7 +22,7 @@ using SurfaceImageCountFn = int32_t(VX_CDECL*)(RunDataHeader* object);
 using SurfaceImageFn = TavrelSurface*(VX_CDECL*)(RunDataHeader* object, int32_t n);
 
 bool Owns(const OwnedImageList* owned, uint16_t id) {
-  return owned != nullptr && id != 0 && std::find(owned->ids.begin(), owned->ids.end(), id) != owned->ids.end();
+  return owned != nullptr && id != 0 && owned->Contains(id);
 }
 
 // A surface of the library, destroyed on every path out of the scope that made it.
