@@ -13,7 +13,10 @@ std::string Rect(const vx::RECT& r) {
          std::to_string(r.bottom);
 }
 
-void Log(std::string call, bool ok) { g_user32.calls.push_back(ok ? call : call + " failed"); }
+void Log(const char* call, bool ok) {
+  if (g_user32.record) g_user32.calls.push_back(ok ? std::string(call) : std::string(call) + " failed");
+}
+void Log(const std::string& call, bool ok) { Log(call.c_str(), ok); }
 
 // As the system does: the cursor cannot leave the clip rectangle.
 void Confine(vx::POINT& p) {
