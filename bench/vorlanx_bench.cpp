@@ -27,6 +27,7 @@
 #include "framework/services.h"
 #include "plugins/materials/materials_records.h"
 #include "testkit/alloc_counter.h"
+#include "testkit/user32_standin.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"
@@ -253,6 +254,101 @@ __attribute__((noinline)) void BaselineSend(RunDataHeader* self, RunDataHeader* 
   benchmark::DoNotOptimize(reply.x);
 }
 
+// The same minimum inside a routine of each kind, as the host calls it through its routine array:
+// what the setter pattern, the expression reader and the query rules require and nothing more.
+// The baseline object keeps its value at +0x200 and its remembered engine at +0x204.
+struct BaselineObject {
+  static float& Value(RunDataHeader* rd) { return *reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rd) + 0x200); }
+  static RunDataHeader*& Engine(RunDataHeader* rd) {
+    return *reinterpret_cast<RunDataHeader**>(reinterpret_cast<uint8_t*>(rd) + 0x204);
+  }
+  static uint32_t& ReaderStep(RunDataHeader* rd) {
+    return *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(rd) + 0x208);
+  }
+};
+
+// Setter: fetch the value through the host, store it, then the guarded attach message.
+int32_t VX_STDCALL BaselineSetter(RunDataHeader* rd, uint32_t, uint32_t) {
+  const uint32_t bits = rd->runHeader->fetchActionParam(rd, vx::kFetchFloat, 0);
+  std::memcpy(&BaselineObject::Value(rd), &bits, 4);
+  RunDataHeader* engine = BaselineObject::Engine(rd);
+  if (engine == nullptr || !WalkTo(engine, rd)) return 0;
+  EngineMessageBlock request;
+  std::memset(&request, 0, sizeof request);
+  request.addressee = vx::Word(engine);
+  request.extra = vx::Word(rd);
+  vx::MessageProcOf(engine)(engine, vx::MSG_ATTACH_LIGHT, &request, nullptr);
+  return 0;
+}
+
+// Expression: the reader's step remembered and put back, `fetches` parameters through the host,
+// the stored value answered as a float.
+template <int Fetches>
+int32_t VX_STDCALL BaselineExpression(RunDataHeader* rd, uint32_t param) {
+  const uint32_t saved = BaselineObject::ReaderStep(rd);
+  BaselineObject::ReaderStep(rd) = 1;
+  for (int i = 0; i < Fetches; ++i) {
+    const auto fetch = i == 0 ? rd->runHeader->hostFetchFirstExprParam : rd->runHeader->hostFetchNextExprParam;
+    benchmark::DoNotOptimize(fetch(rd, vx::kExprInt, int32_t(int16_t(param))));
+  }
+  const float value = BaselineObject::Value(rd);
+  BaselineObject::ReaderStep(rd) = saved;
+  rd->flags = uint16_t(rd->flags | vx::kFloatResultFlag);
+  return int32_t(vx::FloatBits(value));
+}
+
+// Query: an expression that asks the remembered engine: guard, request and reply blocks, the
+// answer stored back and returned.
+int32_t VX_STDCALL BaselineQuery(RunDataHeader* rd, uint32_t) {
+  const uint32_t saved = BaselineObject::ReaderStep(rd);
+  BaselineObject::ReaderStep(rd) = 1;
+  RunDataHeader* engine = BaselineObject::Engine(rd);
+  if (engine != nullptr && WalkTo(engine, rd)) {
+    EngineMessageBlock request;
+    std::memset(&request, 0, sizeof request);
+    request.addressee = vx::Word(engine);
+    request.a = 0;
+    EngineMessageBlock reply;
+    std::memset(&reply, 0, sizeof reply);
+    vx::MessageProcOf(engine)(engine, vx::MSG_GET_POSITION, &request, &reply);
+    BaselineObject::Value(rd) = reply.x;
+  }
+  BaselineObject::ReaderStep(rd) = saved;
+  rd->flags = uint16_t(rd->flags | vx::kFloatResultFlag);
+  return int32_t(vx::FloatBits(BaselineObject::Value(rd)));
+}
+
+// A query by fixed values (a node and an engine named by the game, as the first-person camera's
+// conditions take them): two lookups that read every object's fixed value up to the one found,
+// then the request and reply blocks.
+__attribute__((noinline)) RunDataHeader* FindByFixedValue(int32_t fixedValue, RunDataHeader* self) {
+  const RunHeader* header = self->runHeader;
+  const int32_t count = header->objectCount;
+  const ObjectSlot* slot = header->objectList;
+  for (int32_t seen = 0; seen < count; ++slot) {
+    if (slot->object == nullptr) continue;
+    ++seen;
+    if (vx::FixedValueOf(slot->object) == fixedValue) return slot->object;
+  }
+  return nullptr;
+}
+
+int32_t VX_STDCALL BaselineLookupQuery(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t nodeValue = int32_t(rd->runHeader->fetchActionParam(rd, vx::kFetchInt, 0));
+  const int32_t engineValue = int32_t(rd->runHeader->fetchActionParam(rd, vx::kFetchInt, 0));
+  RunDataHeader* node = FindByFixedValue(nodeValue, rd);
+  RunDataHeader* engine = FindByFixedValue(engineValue, rd);
+  if (node == nullptr || engine == nullptr || engine->identifier != vx::kEngineId) return 0;
+  EngineMessageBlock request;
+  std::memset(&request, 0, sizeof request);
+  request.addressee = vx::Word(engine);
+  request.subject = vx::Word(node);
+  EngineMessageBlock reply;
+  std::memset(&reply, 0, sizeof reply);
+  vx::MessageProcOf(engine)(engine, vx::MSG_GET_FALL_STATE, &request, &reply);
+  return reply.flag;
+}
+
 // Creation + first frame + destruction as the rules make them: the host's zero fill, the 8-byte
 // parameter reader allocated and freed, the automatic attachment's walk over every object's
 // identifier and its attach message, the liveness walk and the detach message.
@@ -289,21 +385,29 @@ struct Subject {
   int autoAddOffset;  // -1: no automatic attachment
   const char* setter;
   const char* expression;
-  const char* query;         // null: the plug-in asks the engine nothing from an expression
+  const char* query;  // null: the plug-in asks the engine nothing from an expression
   bool queryIsCondition;
+  const char* expressionBaseline;
+  const char* queryBaseline;
 };
 
 const Subject kSubjects[] = {
-    {"light", "VorlanxLI", 0x82, "Set X Coordinate to %0", "AmbientColour(", "XPosition(", false},
-    {"primitive", "VorlanxPR", 0xAC, "Set X Coordinate to %0", "PrimType(", "XPosition(", false},
-    {"billboard", "VorlanxBI", 0x6E, "Set X Coordinate to %0", "Width(", "XPosition(", false},
-    {"camera", "VorlanxCA", 0x85, "Set X Coordinate to %0", "AutoCull(", "XPosition(", false},
+    {"light", "VorlanxLI", 0x82, "Set X Coordinate to %0", "AmbientColour(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"primitive", "VorlanxPR", 0xAC, "Set X Coordinate to %0", "PrimType(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"billboard", "VorlanxBI", 0x6E, "Set X Coordinate to %0", "Width(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"camera", "VorlanxCA", 0x85, "Set X Coordinate to %0", "AutoCull(", "XPosition(", false, "baseline expression",
+     "baseline query"},
     {"materials", "VorlanxMA", -1, "Set Material %0's Type Data One to %1", "MaterialsTypeData(",
-     "Set Vertex Shader Constant (One Float) (%0: %1)", false},
+     "Set Vertex Shader Constant (One Float) (%0: %1)", false, "baseline expression 1", "baseline setter"},
     {"movement", "VorlanxMO", -1, "Set Node: %0's Movement speed to %1", "NodesMovementSpeed(",
-     "%o : FPS Camera: %0 is falling due to gravity", true},
-    {"image overlay", "VorlanxIM", 0x14, "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false},
-    {"text overlay", "Vorlanx2T", 0x18, "Set Transparency to %0", "Trans(", nullptr, false},
+     "%o : FPS Camera: %0 is falling due to gravity", true, "baseline expression 1", "baseline lookup query"},
+    {"image overlay", "VorlanxIM", 0x14, "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
+     "baseline expression", nullptr},
+    {"text overlay", "Vorlanx2T", 0x18, "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
+     nullptr},
 };
 
 std::vector<uint8_t> EditDataFor(const Plugin& plugin, const Subject& subject) {
@@ -324,6 +428,7 @@ struct Fixture {
     plugin.Create(frame.own(), edit.data());
     plugin.Handle(frame.own());  // the first frame: the automatic attachment
     Prepare();
+    PrepareScripts();
   }
   ~Fixture() { plugin.Destroy(frame.own()); }
 
@@ -349,42 +454,45 @@ struct Fixture {
     }
   }
 
-  // The parameters of one setter call; the value changes at every call (some setters send only
-  // on a change).
-  void ScriptSetter(uint32_t round) {
-    const float value = float(round & 1u) + 1.0f;
-    const std::string label = subject.label;
-    if (label == "materials") {
-      g_script.Set({0, vx::FloatBits(value)});
-    } else if (label == "movement") {
-      g_script.Set({uint32_t(vx::FixedValueOf(node())), vx::FloatBits(value)});
-    } else if (label == "image overlay" || label == "text overlay") {
-      g_script.Set({uint32_t(round & 1u) + 1u});
-    } else {
-      g_script.Set({vx::FloatBits(value)});
-    }
-  }
-  void ScriptExpression() {
-    const std::string label = subject.label;
-    if (label == "materials") {
-      g_script.Set({0});
-    } else if (label == "movement") {
-      g_script.Set({uint32_t(vx::FixedValueOf(node()))});
-    } else {
-      g_script.Set({});
-    }
-  }
-  void ScriptQuery() {
+  // The parameters of each row's calls, worked out once so that a call costs the harness only the
+  // copy of a few words. The setter's value changes at every call (some setters send only on a
+  // change).
+  void PrepareScripts() {
     static const char kConstant[] = "fade";
     const std::string label = subject.label;
+    const uint32_t nodeValue = uint32_t(vx::FixedValueOf(node()));
+    for (uint32_t round = 0; round < 2; ++round) {
+      const uint32_t value = vx::FloatBits(float(round) + 1.0f);
+      if (label == "materials") {
+        setterScripts[round] = {0, value};
+      } else if (label == "movement") {
+        setterScripts[round] = {nodeValue, value};
+      } else if (label == "image overlay" || label == "text overlay") {
+        setterScripts[round] = {round + 1u};
+      } else {
+        setterScripts[round] = {value};
+      }
+    }
     if (label == "materials") {
-      g_script.Set({vx::Word(kConstant), vx::FloatBits(0.5f)});
+      expressionScript = {0};
+      queryScript = {vx::Word(kConstant), vx::FloatBits(0.5f)};
     } else if (label == "movement") {
-      g_script.Set({uint32_t(vx::FixedValueOf(node())), uint32_t(vx::FixedValueOf(frame.engine()))});
-    } else {
-      g_script.Set({});
+      expressionScript = {nodeValue};
+      queryScript = {nodeValue, uint32_t(vx::FixedValueOf(frame.engine()))};
     }
   }
+  static void Use(const std::vector<uint32_t>& words) {
+    g_script.count = int(words.size());
+    g_script.next = 0;
+    for (size_t i = 0; i < words.size(); ++i) g_script.words[i] = words[i];
+  }
+  void ScriptSetter(uint32_t round) { Use(setterScripts[round & 1u]); }
+  void ScriptExpression() { Use(expressionScript); }
+  void ScriptQuery() { Use(queryScript); }
+
+  std::vector<uint32_t> setterScripts[2];
+  std::vector<uint32_t> expressionScript;
+  std::vector<uint32_t> queryScript;
 
   const Plugin& plugin;
   const Subject& subject;
@@ -436,11 +544,56 @@ void RegisterAll() {
       BenchFrame frame(size, kFillerSize);
       for (auto _ : state) BaselineSend(frame.own(), frame.engine(), false);
     });
-    benchmark::RegisterBenchmark(("baseline query/" + std::to_string(size)).c_str(),
-                                 [size](benchmark::State& state) {
-                                   BenchFrame frame(size, kFillerSize);
-                                   for (auto _ : state) BaselineSend(frame.own(), frame.engine(), true);
-                                 });
+    const std::string suffix = "/" + std::to_string(size);
+    benchmark::RegisterBenchmark(("baseline setter" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      BaselineObject::Engine(frame.own()) = frame.engine();
+      vx::ActionRoutine volatile routine = &BaselineSetter;
+      const std::vector<uint32_t> scripts[2] = {{vx::FloatBits(1.0f)}, {vx::FloatBits(2.0f)}};
+      uint32_t round = 0;
+      for (auto _ : state) {
+        Fixture::Use(scripts[round++ & 1u]);
+        routine(frame.own(), 0, 0);
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline expression" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ExpressionRoutine volatile routine = &BaselineExpression<0>;
+      const std::vector<uint32_t> script;
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline expression 1" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ExpressionRoutine volatile routine = &BaselineExpression<1>;
+      const std::vector<uint32_t> script = {0};
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline query" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      BaselineObject::Engine(frame.own()) = frame.engine();
+      vx::ExpressionRoutine volatile routine = &BaselineQuery;
+      const std::vector<uint32_t> script;
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline lookup query" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ConditionRoutine volatile routine = &BaselineLookupQuery;
+      const std::vector<uint32_t> script = {uint32_t(vx::FixedValueOf(frame.at(1))),
+                                            uint32_t(vx::FixedValueOf(frame.engine()))};
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0, 0));
+      }
+    });
     benchmark::RegisterBenchmark(("baseline lifecycle/" + std::to_string(size)).c_str(),
                                  [size](benchmark::State& state) {
                                    BenchFrame frame(size, 0x500);
@@ -595,7 +748,7 @@ int PrintTable(const std::map<std::string, Result>& results) {
     auto it = results.find(name);
     return it == results.end() ? nullptr : &it->second;
   };
-  std::printf("\n%-26s %6s %8s %8s  %s\n", "routine", "size", "ratio", "allocs", "within target");
+  std::printf("\n%-26s %6s %8s %8s %8s  %s\n", "routine", "size", "ratio", "vs send", "allocs", "within target");
   int misses = 0;
   auto row = [&](const std::string& routine, const std::string& size, const std::string& baseline,
                  const char* allocCounter, bool allocsMustBeZero) {
@@ -603,6 +756,9 @@ int PrintTable(const std::map<std::string, Result>& results) {
     const Result* b = find(baseline + "/" + size);
     if (r == nullptr || b == nullptr || b->seconds <= 0) return;
     const double ratio = r->seconds / b->seconds;
+    const Result* send = find("baseline/" + size);  // the bare walk, block and call
+    char sendText[16] = "-";
+    if (send != nullptr && send->seconds > 0) std::snprintf(sendText, sizeof sendText, "%.2f", r->seconds / send->seconds);
     auto it = r->counters.find("allocs");
     const double allocs = it == r->counters.end() ? 0.0 : it->second;
     double checked = allocs;
@@ -617,16 +773,16 @@ int PrintTable(const std::map<std::string, Result>& results) {
       std::snprintf(allocText, sizeof allocText, "%.0f/%.0f", allocs, checked);
     else
       std::snprintf(allocText, sizeof allocText, "%.0f", allocs);
-    std::printf("%-26s %6s %8.2f %8s  %s\n", routine.c_str(), size.c_str(), ratio, allocText, ok ? "yes" : "NO");
+    std::printf("%-26s %6s %8.2f %8s %8s  %s\n", routine.c_str(), size.c_str(), ratio, sendText, allocText,
+                ok ? "yes" : "NO");
   };
   for (const Subject& s : kSubjects) {
     for (int size : kSizes) {
       const std::string n = std::to_string(size);
       const std::string label = s.label;
-      row(label + " setter", n, "baseline", nullptr, true);
-      row(label + " expression", n, "baseline", nullptr, true);
-      if (s.query != nullptr) row(label + " query", n, s.queryIsCondition || std::strchr(s.query, '%') == nullptr
-                                                            ? "baseline query" : "baseline", nullptr, true);
+      row(label + " setter", n, "baseline setter", nullptr, true);
+      row(label + " expression", n, s.expressionBaseline, nullptr, true);
+      if (s.query != nullptr) row(label + " query", n, s.queryBaseline, nullptr, true);
       row(label + " lifecycle", n, "baseline lifecycle", "frame allocs", true);
     }
   }
@@ -634,11 +790,16 @@ int PrintTable(const std::map<std::string, Result>& results) {
   for (const char* file : {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO", "VorlanxBI",
                            "VorlanxIM", "Vorlanx2T"})
     row(std::string("load ") + file, "1", "load VorlanxTF", nullptr, false);
-  std::printf("\nratio: time per call over its baseline's at the same size (baseline: one walk to the engine,\n"
-              "one zeroed block and one call of its message routine; a query's baseline zeroes a reply block\n"
-              "too; creation + first frame + destruction against the walks, messages and the reader the rules\n"
-              "require; the movement step against its two liveness walks per movement; loading against the\n"
-              "framework's test plug-in). allocs: heap allocations per call (lifecycle: whole/first frame).\n"
+  std::printf("\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"
+              "same kind called the same way, doing only what the rules require: a setter fetches its value,\n"
+              "stores it, walks the list to the engine at its end, zeroes one block and calls the engine; an\n"
+              "expression keeps its reader's step and answers a stored value (with one parameter fetched where\n"
+              "the routine takes one); a query walks to the engine and zeroes a request and a reply block (a\n"
+              "query by fixed values: two lookups); creation + first frame + destruction: the zero fill, the\n"
+              "reader allocated and freed, the attachment walk and message, the liveness walk and detach\n"
+              "message; the movement step: two liveness walks per movement; loading: the framework's test\n"
+              "plug-in. vs send: the same time over the bare walk to the engine, zeroed block and call.\n"
+              "allocs: heap allocations per call (lifecycle: whole call/first frame).\n"
               "target: ratio <= 1.5, no allocation in a setter, expression, query or frame step.\n");
   std::printf("%d routine(s) outside the target\n", misses);
   return misses;
@@ -648,6 +809,7 @@ int PrintTable(const std::map<std::string, Result>& results) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  vxt::User32().record = false;  // the movement's frame reads the cursor: the stand-in must not allocate
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
     RegisterAll();

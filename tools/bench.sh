@@ -6,8 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+mkdir -p build/bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF >/dev/null
-cmake --build build/bench -j 3 --target vorlanx_bench
+      -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF >build/bench/configure.log 2>&1 ||
+  { cat build/bench/configure.log; exit 1; }
+cmake --build build/bench -j 3 --target vorlanx_bench >build/bench/build.log 2>&1 ||
+  { cat build/bench/build.log; exit 1; }
 EMULATOR=$(command -v qemu-i386-static || command -v qemu-i386)
-"$EMULATOR" build/bench/bench/vorlanx_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=false "$@"
+# Three repetitions in random order, each row's fastest kept: a shared machine's load then
+# falls on the rows and their baselines alike.
+"$EMULATOR" build/bench/bench/vorlanx_bench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.2 --benchmark_color=false "$@"
