@@ -47,6 +47,28 @@ inline bool IsAutoAttachEngine(const RunDataHeader* object) {
   return object->identifier == kEngineId || object->identifier == kEngineSideId;
 }
 
+// A place in the frame's object list, for a walk that stops at every object the automatic
+// attachment takes for an engine.
+struct EngineScan {
+  const ObjectSlot* slot;
+  int32_t seen;   // live objects passed so far
+  int32_t count;  // live objects in the frame when the scan began
+};
+// The next engine of the scan (`VXEN` or `VXME`), the scan moved past it; null at the end.
+RunDataHeader* NextAutoAttachEngine(EngineScan& scan);
+
+// Calls `visit(engine)` for every object of the frame that the automatic attachment takes for an
+// engine, in list order, until it returns false. The walk over the other objects stays in one
+// small routine of its own: the scan visits every object of the frame.
+template <typename Visit>
+void ForEachAutoAttachEngine(RunDataHeader* self, Visit visit) {
+  const RunHeader* header = self->runHeader;
+  EngineScan scan{header->objectList, 0, header->objectCount};
+  while (RunDataHeader* engine = NextAutoAttachEngine(scan)) {
+    if (!visit(engine)) return;
+  }
+}
+
 // The guard before every message to a remembered engine: set, still in the frame, still an engine
 // object and with a message routine. Anything else counts as gone.
 bool EngineReachable(const RunDataHeader* engine, RunDataHeader* self);

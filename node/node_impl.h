@@ -233,8 +233,7 @@ RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
   if (s.autoAddPending == 0) return nullptr;
   s.autoAddPending = 0;  // first, so that the scan runs once in the object's life
   RunDataHeader* kept = nullptr;
-  ForEachLiveObject(rd, [&](RunDataHeader* object) {
-    if (!IsAutoAttachEngine(object)) return true;
+  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
     // Just found in the frame: no liveness test. A former engine is not told anything.
     AdoptEngine<K>(rd, object);
     kept = object;

@@ -1,6 +1,7 @@
 // The materials of one object, as one contiguous block of records in list order. The engine keeps
 // a record's address and reads the record in place at every frame, so the block never moves: its
-// address range is reserved once for the most materials an object can hold, and it grows in place.
+// address range is reserved once for the most materials an object can hold (at the first record),
+// and it grows in place.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class MaterialList {
   // Room for this many materials; an add beyond it adds nothing.
   static constexpr int32_t kCapacity = 4096;
 
-  // A new empty list, or null when its address range cannot be reserved.
+  // A new empty list, or null without memory for it.
   static MaterialList* Create();
   ~MaterialList() = default;  // the records' own texts are the owner's to free first
 

@@ -31,17 +31,19 @@ void Release(uint8_t* base, size_t bytes) { munmap(base, bytes); }
 
 }  // namespace
 
-ReservedBlock::ReservedBlock(size_t capacity) : capacity_(RoundUp(capacity, kCommitStep)) {
-  base_ = Reserve(capacity_);
-}
+ReservedBlock::ReservedBlock(size_t capacity) : capacity_(RoundUp(capacity, kCommitStep)) {}
 
 ReservedBlock::~ReservedBlock() {
   if (base_ != nullptr) Release(base_, capacity_);
 }
 
 bool ReservedBlock::EnsureUsable(size_t bytes) {
-  if (base_ == nullptr || bytes > capacity_) return false;
+  if (bytes > capacity_) return false;
   if (bytes <= committed_) return true;
+  if (base_ == nullptr) {
+    base_ = Reserve(capacity_);
+    if (base_ == nullptr) return false;
+  }
   const size_t target = RoundUp(bytes, kCommitStep) < capacity_ ? RoundUp(bytes, kCommitStep) : capacity_;
   if (!Commit(base_ + committed_, target - committed_)) return false;
   committed_ = target;
