@@ -12,21 +12,20 @@ using namespace vx;
 
 const char kPrompt[] = "Enter value";
 
-int32_t BaselineCondition(RunDataHeader *, uint32_t, uint32_t) { return 0; }
-void BaselineAction(RunDataHeader *, uint32_t, uint32_t) {}
-int32_t BaselineExpression(RunDataHeader *, ExprParams &) { return 0; }
+int32_t BaselineCondition(RunDataHeader*, uint32_t, uint32_t) { return 0; }
+void BaselineAction(RunDataHeader*, uint32_t, uint32_t) {}
+int32_t BaselineExpression(RunDataHeader*, ExprParams&) { return 0; }
 
 #include VX_BASELINE_ENTRIES
 
-} // namespace
+}  // namespace
 
 namespace vx::plugin {
 
-const PluginConstants kConstants = {
-    FourCC('V', 'X', 'B', 'L'), 40, 0x901, 0, 1, 440, 360, 1};
+const PluginConstants kConstants = {FourCC('V', 'X', 'B', 'L'), 40, 0x901, 0, 1, 440, 360, 1};
 
-void Create(RunDataHeader *, const void *, const CreationRecord *) {}
-void Handle(RunDataHeader *) {}
-void Destroy(RunDataHeader *) {}
+void Create(RunDataHeader*, const void*, const CreationRecord*) {}
+void Handle(RunDataHeader*) {}
+void Destroy(RunDataHeader*) {}
 
-} // namespace vx::plugin
+}  // namespace vx::plugin

@@ -64,9 +64,13 @@ class ExprParams {
   uint32_t Fetch(uint32_t kind) {
     if (reader_ == nullptr) return 0;
     if (!started_) {
+      // What the first step does, inline: the reader moves on to the next step, and the host
+      // gives the first parameter.
       saved_ = reader_->fetch;
-      reader_->fetch = &FetchFirstExprParam;
+      reader_->fetch = &FetchNextExprParam;
       started_ = true;
+      RunDataHeader* rd = reader_->runData;
+      return rd->runHeader->hostFetchFirstExprParam(rd, kind, int32_t(int16_t(param_)));
     }
     return reader_->fetch(reader_->runData, param_, kind);
   }

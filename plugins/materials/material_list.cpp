@@ -5,7 +5,7 @@
 
 namespace vx::materials {
 
-MaterialList* MaterialList::Create() { return new (std::nothrow) MaterialList(); }
+MaterialList* MaterialList::Create() { return HeapNew<MaterialList>(); }
 
 MaterialRecord* MaterialList::At(int32_t index) const {
   if (index < 0 || index >= count_) return nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/heap.h"
 #include "plugins/materials/materials_records.h"
 #include "plugins/materials/reserved_block.h"
 
@@ -18,6 +19,7 @@ class MaterialList {
 
   // A new empty list, or null without memory for it.
   static MaterialList* Create();
+  MaterialList() noexcept : block_(sizeof(MaterialRecord) * size_t(kCapacity)) {}
   ~MaterialList() = default;  // the records' own texts are the owner's to free first
 
   int32_t count() const { return count_; }
@@ -33,7 +35,6 @@ class MaterialList {
   void Erase(int32_t index);
 
  private:
-  MaterialList() : block_(sizeof(MaterialRecord) * size_t(kCapacity)) {}
   MaterialRecord* records() const { return reinterpret_cast<MaterialRecord*>(block_.base()); }
 
   ReservedBlock block_;

@@ -31,7 +31,7 @@ void Release(uint8_t* base, size_t bytes) { munmap(base, bytes); }
 
 }  // namespace
 
-ReservedBlock::ReservedBlock(size_t capacity) : capacity_(RoundUp(capacity, kCommitStep)) {}
+ReservedBlock::ReservedBlock(size_t capacity) noexcept : capacity_(RoundUp(capacity, kCommitStep)) {}
 
 ReservedBlock::~ReservedBlock() {
   if (base_ != nullptr) Release(base_, capacity_);

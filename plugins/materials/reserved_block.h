@@ -12,7 +12,7 @@ namespace vx::materials {
 class ReservedBlock {
  public:
   // Room for `capacity` bytes of address space, reserved by the first EnsureUsable.
-  explicit ReservedBlock(size_t capacity);
+  explicit ReservedBlock(size_t capacity) noexcept;
   ~ReservedBlock();
   ReservedBlock(const ReservedBlock&) = delete;
   ReservedBlock& operator=(const ReservedBlock&) = delete;
