@@ -384,29 +384,29 @@ int32_t VX_STDCALL BaselineLookupQuery(RunDataHeader* rd, uint32_t, uint32_t) {
 // called here too, the same stand-in, so that its cost is on both sides.
 struct LifecycleNeeds {
   const char* label;
-  int ownedBlocks;       // heap objects created at creation and freed at destruction
-  bool autoAttach;       // the first frame's walk over every identifier, an attach
-                         // message per engine
+  int ownedBlocks;       // heap objects made at creation and freed at destruction
+  bool autoAttach;       // the first frame's walk over every identifier, an attach message per engine
   bool firstEngineOnly;  // ... stopping at the first engine
-  int stackMessages;     // guarded messages besides attach and detach (the camera's
-                         // stack add and remove)
+  int stackMessages;     // guarded messages besides attach and detach (the camera's stack add, remove)
   bool windowRect;       // the window's client size asked at creation
-  bool font;             // a font created through GDI at creation and deleted at destruction
-  bool cursor;           // the cursor read at every frame (clip saved, widened, read,
-                         // restored)
+  bool font;             // a font made through GDI at creation and deleted at destruction
+  bool cursor;           // the cursor read at every frame (clip saved, widened, read, restored)
+  bool randomKey;        // a number from the C library's rand at creation
 };
 
+// clang-format off
 const LifecycleNeeds kLifecycleNeeds[] = {
-    // label           blocks attach first  stack  window font   cursor
-    {"light", 0, true, false, 0, false, false, false},
-    {"primitive", 1, true, false, 0, false, false, false},  // the material-slot list
-    {"billboard", 0, true, false, 0, false, false, false},
-    {"camera", 0, true, true, 2, true, false, false},
-    {"materials", 2, false, false, 0, false, false, false},     // material and owned-image lists
-    {"movement", 1, false, false, 0, false, false, true},       // the movement list
-    {"image overlay", 2, true, false, 0, false, false, false},  // image-slot and owned-image lists
-    {"text overlay", 1, true, false, 0, false, true, false},    // the text's copy
+    // label           blocks attach  first  stack window font   cursor rand
+    {"light",            0,   true,   false, 0,    false, false, false, false},
+    {"primitive",        1,   true,   false, 0,    false, false, false, false},  // the material-slot list
+    {"billboard",        0,   true,   false, 0,    false, false, false, false},
+    {"camera",           0,   true,   true,  2,    true,  false, false, false},
+    {"materials",        2,   false,  false, 0,    false, false, false, false},  // material, owned-image lists
+    {"movement",         1,   false,  false, 0,    false, false, true,  true},   // the movement list
+    {"image overlay",    2,   true,   false, 0,    false, false, false, false},  // image-slot, owned-image lists
+    {"text overlay",     1,   true,   false, 0,    false, true,  false, false},  // the text's copy
 };
+// clang-format on
 
 const LifecycleNeeds& NeedsOf(const std::string& label) {
   for (const LifecycleNeeds& n : kLifecycleNeeds)
@@ -455,6 +455,7 @@ int32_t VX_STDCALL BaselineCreate(RunDataHeader* self, const void* edit, const v
     vx::LOGFONTA description{};
     o.font = ::CreateFontIndirectA(&description);
   }
+  if (needs.randomKey) benchmark::DoNotOptimize(std::rand());
   if (needs.windowRect) {
     vx::TavrelRect client{0, 0, 0, 0};
     ::GetWindowClientRect(self->runHeader->frameWindow, &client);
@@ -967,47 +968,33 @@ int PrintTable(const std::map<std::string, Result>& results) {
   for (const char* file :
        {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO", "VorlanxBI", "VorlanxIM", "Vorlanx2T"})
     row(std::string("load ") + file, "1", std::string("baseline load ") + file, nullptr, false);
+  // clang-format off
   std::printf(
-      "\nratio: time per call over its baseline's at the same size. Every "
-      "baseline is a routine of the\n"
-      "same kind called the same way, doing only what the rules require of "
-      "that row:\n"
-      "  setter      fetch the value, store it, walk the list to the engine at "
-      "its end, zero one block,\n"
-      "              call the engine (materials constant setter: the same);\n"
-      "  expression  keep the reader's step and answer a stored value (one "
-      "parameter fetched where the\n"
-      "              routine takes one; movement: the node looked up by its fixed value too);\n"
-      "  query       walk to the engine, zero a request and a reply block, "
-      "call it (movement: two\n"
+      "\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"
+      "same kind called the same way, doing only what the rules require of that row:\n"
+      "  setter      fetch the value, store it, walk the list to the engine at its end, zero one\n"
+      "              block, call the engine (the materials' constant setter: the same);\n"
+      "  expression  keep the reader's step and answer a stored value (one parameter fetched where\n"
+      "              the routine takes one; movement: the node looked up by its fixed value too);\n"
+      "  query       walk to the engine, zero a request and a reply block, call it (movement: two\n"
       "              lookups by fixed value, one message);\n"
-      "  lifecycle   the host's zero fill, the 8-byte reader allocated and "
-      "freed, the edit data read into\n"
-      "              the record, and per kind: light, billboard: the first "
-      "frame's walk over every\n"
-      "              identifier with an attach message per engine, the "
-      "liveness walk and detach message at\n"
-      "              destruction; primitive: the same and its slot list; "
-      "camera: the same scan stopping at\n"
-      "              the first engine, the window's size asked, the stack add "
-      "and remove (a walk and a\n"
-      "              message each); image overlay: the scan, detach and two id "
-      "lists; text overlay: the\n"
-      "              scan, detach, the text's copy and a font made and deleted "
-      "through GDI; materials: its\n"
-      "              two lists; movement: its list and the cursor read of one "
-      "frame (six USER32 calls);\n"
+      "  lifecycle   the three entry points: the host's zero fill, the 8-byte reader made and freed,\n"
+      "              the edit data read into the record, and per kind: light, billboard: the first\n"
+      "              frame's walk over every identifier with an attach message per engine, the\n"
+      "              liveness walk and detach message at destruction; primitive: the same and its\n"
+      "              slot list; camera: the same scan stopping at the first engine, the window's\n"
+      "              size asked, the stack add and remove (a walk and a message each); image\n"
+      "              overlay: the scan, detach and two id lists; text overlay: the scan, detach, the\n"
+      "              text's copy and a font made and deleted through GDI; materials: its two lists;\n"
+      "              movement: its list, a rand() key and one frame's cursor read (six USER32 calls);\n"
       "  movement step  two liveness walks per movement;\n"
-      "  load        a library with the framework and the plug-in's registry "
-      "(the same entries of each\n"
-      "              kind in the same order, with the same parameter counts) "
-      "whose routines do nothing,\n"
-      "              loaded, its routine arrays built, and unloaded.\n"
-      "vs send: the same time over the bare walk to the engine, zeroed block "
-      "and call.\n"
+      "  load        a library with the framework and the plug-in's registry (the same entries of\n"
+      "              each kind in the same order, with the same parameter counts) whose routines do\n"
+      "              nothing, loaded, its routine arrays built, and unloaded.\n"
+      "vs send: the same time over the bare walk to the engine, zeroed block and call.\n"
       "allocs: heap allocations per call (lifecycle: whole call/first frame).\n"
-      "target: ratio <= 1.5, no allocation in a setter, expression, query or "
-      "frame step.\n");
+      "target: ratio <= 1.5, no allocation in a setter, expression, query or frame step.\n");
+  // clang-format on
   std::printf("%d routine(s) outside the target\n", misses);
   return misses;
 }

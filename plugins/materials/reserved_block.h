@@ -13,7 +13,9 @@ class ReservedBlock {
  public:
   // Room for `capacity` bytes of address space, reserved by the first EnsureUsable.
   explicit ReservedBlock(size_t capacity) noexcept;
-  ~ReservedBlock();
+  ~ReservedBlock() {
+    if (base_ != nullptr) Release();  // most blocks were never reserved: no call then
+  }
   ReservedBlock(const ReservedBlock&) = delete;
   ReservedBlock& operator=(const ReservedBlock&) = delete;
 
@@ -24,6 +26,7 @@ class ReservedBlock {
   bool EnsureUsable(size_t bytes);
 
  private:
+  void Release();
   uint8_t* base_ = nullptr;
   size_t capacity_ = 0;
   size_t committed_ = 0;
