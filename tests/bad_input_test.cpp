@@ -387,7 +387,9 @@ class BadInput : public ::testing::TestWithParam<PluginCase> {
       }
     }
 
-    if (state == EngineState::Silent) EXPECT_FALSE(engine->messages.empty()) << "the walk reached the engine";
+    if (state == EngineState::Silent) {
+      EXPECT_FALSE(engine->messages.empty()) << "the walk reached the engine";
+    }
     frame.Destroy(*lib, rd);
     frame.RemoveObject(other);
     ExpectNothingHeld();
