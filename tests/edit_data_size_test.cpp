@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,15 @@ using namespace vxt;
 
 namespace {
 
-const char* const kPlugins[] = {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA",
-                                "VorlanxMO", "VorlanxBI", "VorlanxIM", "Vorlanx2T"};
+struct PluginCase {
+  const char* name;
+  // Where the record's fixed fields end and the part whose length the size word alone gives (the
+  // materials' records, the image overlay's ids, the text overlay's text) begins.
+  size_t tailOffset;
+};
+const PluginCase kPlugins[] = {{"VorlanxLI", 132}, {"VorlanxPR", 176}, {"VorlanxMA", 28}, {"VorlanxCA", 136},
+                               {"VorlanxMO", 20},  {"VorlanxBI", 116}, {"VorlanxIM", 0x24}, {"Vorlanx2T", 0x5D}};
+void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr size_t kHeaderSize = sizeof(vx::EditDataHeader);
 
@@ -32,7 +40,7 @@ uint8_t PatternByte(size_t i) { return uint8_t(0x5B + 37 * i); }
 
 void PutSize(std::vector<uint8_t>& bytes, uint32_t size) { std::memcpy(bytes.data(), &size, sizeof size); }
 
-class ShortEditData : public ::testing::TestWithParam<const char*> {
+class ShortEditData : public ::testing::TestWithParam<PluginCase> {
  protected:
   void SetUp() override {
     ResetTavrel();
@@ -40,7 +48,7 @@ class ShortEditData : public ::testing::TestWithParam<const char*> {
     ResetKernel32();
     ResetUser32();
     InstallTavrel(frame);
-    lib = std::make_unique<PluginLibrary>(GetParam());
+    lib = std::make_unique<PluginLibrary>(GetParam().name);
   }
 
   // The run data that creation makes from `editData`, as it stands once the plug-in has released
@@ -81,11 +89,12 @@ TEST_P(ShortEditData, FieldsBeyondTheSizeWordCountAsZero) {
     auto exact = std::make_unique<uint8_t[]>(stored.size());
     std::memcpy(exact.get(), stored.data(), stored.size());
 
-    // The same record in the full layout: its bytes up to `size`, zero after, or all zero when the
-    // record is too short for its header.
-    std::vector<uint8_t> reference(std::max(full, size), 0);
+    // The same record with every fixed field present: its bytes up to `size`, zero after, or all
+    // zero when the record is too short for its header; its variable part as long as the stored one's.
+    const size_t referenceSize = std::max(size, GetParam().tailOffset);
+    std::vector<uint8_t> reference(std::max(full, referenceSize), 0);
     if (size >= kHeaderSize) std::memcpy(reference.data(), stored.data(), size);
-    PutSize(reference, uint32_t(reference.size()));
+    PutSize(reference, uint32_t(referenceSize));
 
     const std::vector<uint8_t> fromShort = CreatedFrom(exact.get());
     const std::vector<uint8_t> fromFull = CreatedFrom(reference.data());
@@ -112,6 +121,6 @@ TEST_P(ShortEditData, AHeaderOnlyRecordGivesTheZeroRecordsObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, ShortEditData, ::testing::ValuesIn(kPlugins),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
