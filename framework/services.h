@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/plugin.h"
 #include "framework/records.h"
 #include "framework/registry.h"
 
@@ -12,6 +13,9 @@ namespace vx {
 
 // ---- action and condition parameters, fetched in prompt order ----
 int32_t FetchInt(RunDataHeader* rd);
+// The bits of a float parameter exactly as the host handed them over.
+uint32_t FetchFloatBits(RunDataHeader* rd);
+// A float parameter (defined below, inline).
 float FetchFloat(RunDataHeader* rd);
 RunDataHeader* FetchObject(RunDataHeader* rd);
 // A text parameter; a null pointer from the host reads as the empty text.
@@ -27,14 +31,27 @@ extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t para
 // parameter and puts the remembered step back when the call ends, whatever path it takes.
 class ExprParams {
  public:
-  ExprParams(RunDataHeader* rd, uint32_t param);
-  ~ExprParams();
+  // Inline: every expression call makes one, and most read only the run data.
+  ExprParams(RunDataHeader* rd, uint32_t param) : reader_(ReaderSlot(rd)), saved_(nullptr), param_(param) {
+    if (reader_ == nullptr) return;
+    saved_ = reader_->fetch;
+    reader_->fetch = &FetchFirstExprParam;
+  }
+  ~ExprParams() {
+    if (reader_ != nullptr) reader_->fetch = saved_;
+  }
   ExprParams(const ExprParams&) = delete;
   ExprParams& operator=(const ExprParams&) = delete;
 
   bool usable() const { return reader_ != nullptr; }
   int32_t Int();
-  float Float();
+  // Inline for the reason given at FetchFloat.
+  __attribute__((always_inline)) float Float() {
+    const uint32_t bits = Fetch(kExprFloat);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+  }
   const char* Text();  // null from the host reads as the empty text
 
  private:
@@ -50,13 +67,20 @@ inline uint32_t FloatBits(float f) {
   std::memcpy(&bits, &f, 4);
   return bits;
 }
-inline float BitsToFloat(uint32_t bits) {
+__attribute__((always_inline)) inline float BitsToFloat(uint32_t bits) {
   float f;
   std::memcpy(&f, &bits, 4);
   return f;
 }
+// On i386 a float returned from a call travels through the x87 stack, which turns a signalling NaN
+// into a quiet one; a float parameter is stored with the host's bits unchanged, so it never passes
+// through a call's return.
+__attribute__((always_inline)) inline float FetchFloat(RunDataHeader* rd) { return BitsToFloat(FetchFloatBits(rd)); }
 // Marks a float result and returns its bits.
-int32_t FloatResult(RunDataHeader* rd, float value);
+inline int32_t FloatResult(RunDataHeader* rd, float value) {
+  rd->flags |= kFloatResultFlag;
+  return int32_t(FloatBits(value));
+}
 // Marks a text result and returns the text's address (the text stays owned by the caller).
 int32_t TextResult(RunDataHeader* rd, const char* text);
 // Copies the text into a host result buffer; without a buffer the result is a constant empty text.

@@ -8,13 +8,7 @@
 namespace vxt::materials {
 
 namespace {
-constexpr size_t kSurfaceObjectSize = 0x2C0;
-constexpr size_t kSurfaceImageOffset = 0x2B8;
-constexpr size_t kSurfaceCountOffset = 0x2BC;
-constexpr size_t kSelfOffset = 0x200;  // where the stand-in Surface object keeps its own address
 constexpr size_t kInfoNameOffset = 90;
-
-SurfaceObject* SelfOf(RunDataHeader* object) { return *vx::FieldAt<SurfaceObject*>(object, kSelfOffset); }
 }  // namespace
 
 MaterialRecord StoredRecord(const std::string& name) {
@@ -93,48 +87,6 @@ int32_t MaterialsMediaTest::Callback(RunDataHeader* engineRd, int32_t handle, in
 }
 
 // ---------------------------------------------------------------- Surface object
-
-SurfaceObject::SurfaceObject(Frame& frame, uint32_t identifier) : frame_(frame) {
-  rd_ = frame.AddObject(kSurfaceObjectSize, identifier);
-  *vx::FieldAt<SurfaceObject*>(rd_, kSelfOffset) = this;
-  *vx::FieldAt<int32_t(VX_CDECL*)(RunDataHeader*)>(rd_, kSurfaceCountOffset) = &CountRoutine;
-  *vx::FieldAt<vx::TavrelSurface*(VX_CDECL*)(RunDataHeader*, int32_t)>(rd_, kSurfaceImageOffset) = &ImageRoutine;
-}
-
-SurfaceObject::~SurfaceObject() {
-  for (auto& surface : surfaces_)
-    if (surface != nullptr) DestroySurface(surface.get());
-  if (frame_.SizeOf(rd_) != 0) *vx::FieldAt<SurfaceObject*>(rd_, kSelfOffset) = nullptr;
-}
-
-int32_t SurfaceObject::fixedValue() const { return vx::FixedValueOf(rd_); }
-
-void SurfaceObject::AddImage(int32_t width, int32_t height) {
-  auto surface = std::make_unique<vx::TavrelSurface>();
-  ConstructSurface(surface.get());
-  if (width > 0 && height > 0) {
-    void* prototype = nullptr;
-    GetSurfacePrototype(&prototype, 32, 1, 0);
-    CreateSurfacePixels(surface.get(), width, height, prototype);
-    Tavrel().surfaces[surface.get()].data[0] = 0x5EED0000u + uint32_t(surfaces_.size());
-  }
-  surfaces_.push_back(std::move(surface));
-}
-
-void SurfaceObject::AddNullImage() { surfaces_.push_back(nullptr); }
-
-int32_t VX_CDECL SurfaceObject::CountRoutine(RunDataHeader* object) {
-  SurfaceObject* self = SelfOf(object);
-  ++self->countCalls;
-  return self->count >= 0 ? self->count : int32_t(self->surfaces_.size());
-}
-
-vx::TavrelSurface* VX_CDECL SurfaceObject::ImageRoutine(RunDataHeader* object, int32_t n) {
-  SurfaceObject* self = SelfOf(object);
-  ++self->imageCalls;
-  if (n < 0 || size_t(n) >= self->surfaces_.size()) return nullptr;
-  return self->surfaces_[size_t(n)].get();
-}
 
 // ---------------------------------------------------------------- named objects
 

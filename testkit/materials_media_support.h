@@ -14,6 +14,7 @@
 #include "plugins/materials/materials_records.h"
 #include "testkit/engine.h"
 #include "testkit/host.h"
+#include "testkit/surface_object_standin.h"
 #include "testkit/tavrel_standin.h"
 
 namespace vxt::materials {
@@ -84,30 +85,6 @@ class MaterialsMediaTest : public ::testing::Test {
   Frame frame;
   RunDataHeader* rd = nullptr;
   std::unique_ptr<StandInEngine> engine;
-};
-
-// A Surface object of the frame: a record with the image-count routine at 0x2BC and the image
-// routine at 0x2B8 (cdecl), serving surfaces of the stand-in library. One at a time.
-class SurfaceObject {
- public:
-  SurfaceObject(Frame& frame, uint32_t identifier = vx::FourCC('S', 'U', 'R', 'F'));
-  ~SurfaceObject();
-  RunDataHeader* rd() const { return rd_; }
-  int32_t fixedValue() const;
-
-  // Adds an image of that size; (0, 0) adds a surface without pixels, which is not valid.
-  void AddImage(int32_t width, int32_t height);
-  void AddNullImage();
-  int32_t count = -1;  // what the count routine answers; -1: the number of images added
-  int countCalls = 0;
-  int imageCalls = 0;
-
- private:
-  static int32_t VX_CDECL CountRoutine(RunDataHeader* object);
-  static vx::TavrelSurface* VX_CDECL ImageRoutine(RunDataHeader* object, int32_t n);
-  Frame& frame_;
-  RunDataHeader* rd_;
-  std::vector<std::unique_ptr<vx::TavrelSurface>> surfaces_;  // null entries: the routine answers null
 };
 
 // An object of the frame with a kind, a name in its object-information record and a current image.

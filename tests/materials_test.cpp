@@ -326,7 +326,9 @@ TEST_F(Materials, CopiesOwnTheirShaderTexts) {
   EXPECT_EQ(TextExpr(E_VERTEX_SOURCE, {Int(1)}), "vertex source");
   char* sourceText = Record(0)->VertexShaderSource;
   Act(A_REMOVE, {Int(0)});
-  if (HeapProbeAvailable()) EXPECT_FALSE(HeapHolds(sourceText)) << "removal frees the removed texts";
+  if (HeapProbeAvailable()) {
+    EXPECT_FALSE(HeapHolds(sourceText)) << "removal frees the removed texts";
+  }
   EXPECT_EQ(Record(0)->VertexShaderSource, copied);
   EXPECT_EQ(TextExpr(E_VERTEX_SOURCE, {Int(0)}), "vertex source");
   EXPECT_EQ(Record(1), nullptr);
@@ -340,7 +342,9 @@ TEST_F(Materials, CopyOntoItselfKeepsItsShaderTexts) {
   char* vertex = Record(0)->VertexShaderSource;
   Act(A_COPY, {Int(0), Int(0)});
   EXPECT_EQ(BytesOf(Record(0)), before);
-  if (HeapProbeAvailable()) EXPECT_TRUE(HeapHolds(vertex));
+  if (HeapProbeAvailable()) {
+    EXPECT_TRUE(HeapHolds(vertex));
+  }
   EXPECT_EQ(TextExpr(E_VERTEX_SOURCE, {Int(0)}), "vs");
   EXPECT_EQ(TextExpr(E_PIXEL_SOURCE, {Int(0)}), "ps");
 }

@@ -191,11 +191,12 @@ TEST_F(TexturesTest, TheDeprecatedOverlayLoadsDoNothing) {
 
 TEST_F(TexturesTest, SurfaceObjectImagesGoIntoEachSlot) {
   SurfaceObject surfaces(frame);
-  surfaces.AddImage(16, 8);
-  surfaces.AddImage(5, 7);
+  surfaces.AddImage(16, 8, 0x5EED0000u);
+  surfaces.AddImage(5, 7, 0x5EED0001u);
   for (int slot = 0; slot < 4; ++slot) {
     SCOPED_TRACE("slot " + std::to_string(slot));
-    surfaces.countCalls = surfaces.imageCalls = 0;
+    surfaces.countCalls = 0;
+    surfaces.imagesAsked.clear();
     Act(kActLoadSurfaceObject[slot], {Int(0), Int(surfaces.fixedValue()), Int(1), Int(engine->fixedValue())});
     EXPECT_EQ(frame.lastUnfetched, 0);
     const uint16_t id = M(0).ImageId[slot];
@@ -204,7 +205,7 @@ TEST_F(TexturesTest, SurfaceObjectImagesGoIntoEachSlot) {
     EXPECT_EQ(Expr(kExprWidth[slot], {Int(0)}), 5);
     EXPECT_EQ(Expr(kExprHeight[slot], {Int(0)}), 7);
     EXPECT_EQ(surfaces.countCalls, 1);
-    EXPECT_EQ(surfaces.imageCalls, 3) << "asked anew for the check, the validity test and the copy";
+    EXPECT_EQ(surfaces.imagesAsked.size(), 3u) << "asked anew for the check, the validity test and the copy";
     EXPECT_EQ(D().TextureEngine, engine->rd());
   }
 }
@@ -212,8 +213,8 @@ TEST_F(TexturesTest, SurfaceObjectImagesGoIntoEachSlot) {
 TEST_F(TexturesTest, ASurfaceObjectImageOutsideItsListStopsAfterTheRelease) {
   SurfaceObject surfaces(frame);
   surfaces.AddImage(4, 4);
-  surfaces.AddImage(0, 0);  // no pixels: not valid
-  surfaces.AddNullImage();
+  surfaces.AddEmptyImage();  // no pixels: not valid
+  surfaces.AddMissingImage();
   Act(kActLoadSurfaceObject[1], {Int(0), Int(surfaces.fixedValue()), Int(0), Int(engine->fixedValue())});
   ASSERT_NE(M(0).ImageId[1], 0);
   struct Case {
@@ -230,9 +231,9 @@ TEST_F(TexturesTest, ASurfaceObjectImageOutsideItsListStopsAfterTheRelease) {
     const uint16_t previous = M(0).ImageId[1];
     ASSERT_NE(previous, 0);
     const size_t told = engine->Of(vx::MSG_IMAGE_DELETED).size();
-    surfaces.imageCalls = 0;
+    surfaces.imagesAsked.clear();
     Act(kActLoadSurfaceObject[1], {Int(0), Int(surfaces.fixedValue()), Int(c.n), Int(engine->fixedValue())});
-    EXPECT_EQ(surfaces.imageCalls, c.imageCalls);
+    EXPECT_EQ(int(surfaces.imagesAsked.size()), c.imageCalls);
     EXPECT_EQ(Tavrel().images.count(previous), 0u) << "the slot's own image is deleted first";
     EXPECT_EQ(engine->Of(vx::MSG_IMAGE_DELETED).size(), told + 1);
     EXPECT_EQ(M(0).ImageId[1], 0) << "and the slot no longer names it";
@@ -274,7 +275,7 @@ TEST_F(TexturesTest, OnlyARecognisedSurfaceObjectIsCalled) {
   }
   for (const SurfaceObject* o : {&nodeLike, &active, &noRoutines}) {
     EXPECT_EQ(o->countCalls, 0);
-    EXPECT_EQ(o->imageCalls, 0);
+    EXPECT_TRUE(o->imagesAsked.empty());
   }
   EXPECT_EQ(real.countCalls, 0);
   // The high half of the fixed value is not looked at: the object number alone names the object.

@@ -6,6 +6,7 @@
 
 #include "engine/lookup.h"
 #include "image_bank/image_bank.h"
+#include "image_bank/surface_object.h"
 #include "plugins/materials/material_access.h"
 #include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
@@ -13,30 +14,11 @@
 namespace vx::materials {
 namespace {
 
-constexpr uint16_t kActiveObjectKind = 2;
 constexpr size_t kObjectInfoNameOffset = 90;
-// Where a Surface object keeps its two routines (cdecl): the image count and one image.
-constexpr size_t kSurfaceImageCountOffset = 0x2BC;
-constexpr size_t kSurfaceImageOffset = 0x2B8;
-using SurfaceImageCountFn = int32_t(VX_CDECL*)(RunDataHeader* object);
-using SurfaceImageFn = TavrelSurface*(VX_CDECL*)(RunDataHeader* object, int32_t n);
 
 bool Owns(const OwnedImageList* owned, uint16_t id) {
   return owned != nullptr && id != 0 && owned->Contains(id);
 }
-
-// A surface of the library, destroyed on every path out of the scope that made it.
-class ScopedSurface {
- public:
-  ScopedSurface() { ConstructSurface(&surface_); }
-  ~ScopedSurface() { DestroySurface(&surface_); }
-  ScopedSurface(const ScopedSurface&) = delete;
-  ScopedSurface& operator=(const ScopedSurface&) = delete;
-  TavrelSurface* get() { return &surface_; }
-
- private:
-  TavrelSurface surface_{};
-};
 
 // What every load does first, once its parameters are fetched: name the engine to tell (even when
 // the load goes no further), check the material and the slot, and delete the slot's own image.
@@ -66,43 +48,6 @@ void FinishLoad(RunDataHeader* rd, int32_t index, TavrelSurface* surface) {
   if (id == 0) return;
   RememberOwnedImage(Data(rd)->OwnedImages, id);
   if (MaterialRecord* record = MaterialAt(rd, index)) record->ImageId[Slot] = id;
-}
-
-// The Surface object that a fixed value names, or null. Nothing in the host's header says that an
-// object offers the two routines, so its two routines are called only on an object that passes
-// what can be checked without calling into it (the image overlay's loads use the same rule):
-//   - it is a live object of the frame whose object number is the low 16 bits of the fixed value
-//     (the list is walked, never indexed, so a number beyond its end finds nothing);
-//   - it is not an Active object (the host keeps its own data at those offsets);
-//   - it is neither an engine object nor one of this system's own objects (their records hold
-//     other fields at those offsets);
-//   - both routine addresses are set.
-RunDataHeader* FindSurfaceObject(RunDataHeader* rd, int32_t fixedValue) {
-  static constexpr uint32_t kKnownIdentifiers[] = {
-      kEngineId,
-      kEngineSideId,
-      FourCC('V', 'X', 'M', 'A'),
-      FourCC('V', 'X', 'C', 'A'),
-      FourCC('V', 'X', 'M', 'O'),
-      FourCC('V', 'X', 'P', 'R'),
-      FourCC('V', 'X', 'L', 'I'),
-      FourCC('V', 'X', 'B', 'I'),
-      FourCC('V', 'X', 'I', 'M'),
-      FourCC('V', 'X', '2', 'T'),
-  };
-  const uint16_t number = uint16_t(uint32_t(fixedValue) & 0xFFFFu);
-  RunDataHeader* found = nullptr;
-  ForEachLiveObject(rd, [&](RunDataHeader* object) {
-    if (uint16_t(object->objectNumber) != number) return true;
-    found = object;
-    return false;
-  });
-  if (found == nullptr || found->kind == kActiveObjectKind) return nullptr;
-  for (uint32_t identifier : kKnownIdentifiers)
-    if (found->identifier == identifier) return nullptr;
-  if (*FieldAt<SurfaceImageCountFn>(found, kSurfaceImageCountOffset) == nullptr) return nullptr;
-  if (*FieldAt<SurfaceImageFn>(found, kSurfaceImageOffset) == nullptr) return nullptr;
-  return found;
 }
 
 bool HasName(const RunDataHeader* object, const char* name) {
@@ -158,8 +103,8 @@ void VX_CDECL LoadTextureFromSurfaceObject(RunDataHeader* rd, uint32_t, uint32_t
   if (!StartLoad<Slot>(rd, index, engine)) return;
   RunDataHeader* object = FindSurfaceObject(rd, objectFixedValue);
   if (object == nullptr || n < 0) return;
-  const SurfaceImageCountFn count = *FieldAt<SurfaceImageCountFn>(object, kSurfaceImageCountOffset);
-  const SurfaceImageFn image = *FieldAt<SurfaceImageFn>(object, kSurfaceImageOffset);
+  const SurfaceImageCountFn count = SurfaceImageCountOf(object);
+  const SurfaceImageFn image = SurfaceImageOf(object);
   if (n >= count(object)) return;
   // The image is asked for anew at each use, as the object may hand out a fresh surface each time.
   if (image(object, n) == nullptr) return;
