@@ -7,9 +7,16 @@
 #include <stdexcept>
 
 #include "framework/services.h"
+#include "testkit/pe_loader.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"
+#endif
+#ifndef VX_DIST_DIR
+#error "VX_DIST_DIR must name the folder of the shipped .qpx files"
+#endif
+#ifndef VX_TEST_ONLY_PLUGINS
+#error "VX_TEST_ONLY_PLUGINS must list the plug-ins built only for the tests"
 #endif
 
 namespace vxt {
@@ -25,26 +32,58 @@ struct RegistryView {
 };
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& name) : name_(name) {
-  const std::string path = std::string(VX_PLUGIN_DIR) + "/" + name + ".so";
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + path + ": " + dlerror());
-  auto dllMain = Export<int(VX_STDCALL*)(void*, uint32_t, void*)>("DllMain");
-  if (dllMain == nullptr || dllMain(handle_, 1, nullptr) != 1) throw std::runtime_error("DllMain refused " + name);
+PluginImage ProcessPluginImage() {
+  static const PluginImage image = [] {
+    const char* choice = std::getenv("VX_PLUGIN_IMAGE");
+    if (choice == nullptr || std::strcmp(choice, "") == 0 || std::strcmp(choice, "twin") == 0) return PluginImage::Twin;
+    if (std::strcmp(choice, "qpx") == 0) return PluginImage::Qpx;
+    throw std::runtime_error(std::string("VX_PLUGIN_IMAGE must be \"twin\" or \"qpx\", not \"") + choice + "\"");
+  }();
+  return image;
+}
+
+const char* ImageName(PluginImage image) { return image == PluginImage::Qpx ? ".qpx" : "Linux twin"; }
+
+namespace {
+bool TestOnly(const std::string& name) {
+  const std::string list = std::string(",") + VX_TEST_ONLY_PLUGINS + ",";
+  return list.find("," + name + ",") != std::string::npos;
+}
+}  // namespace
+
+PluginLibrary::PluginLibrary(const std::string& name) : PluginLibrary(name, ProcessPluginImage()) {}
+
+PluginLibrary::PluginLibrary(const std::string& name, PluginImage image)
+    : name_(name), image_(TestOnly(name) ? PluginImage::Twin : image) {
+  if (image_ == PluginImage::Qpx) {
+    // The loader runs the image's start-up and its entry point with the attach notification.
+    pe_ = PeImage::Load(std::string(VX_DIST_DIR) + "/" + name + ".qpx");
+  } else {
+    const std::string path = std::string(VX_PLUGIN_DIR) + "/" + name + ".so";
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + path + ": " + dlerror());
+    auto dllMain = Export<int(VX_STDCALL*)(void*, uint32_t, void*)>("DllMain");
+    if (dllMain == nullptr || dllMain(handle_, 1, nullptr) != 1) throw std::runtime_error("DllMain refused " + name);
+  }
   auto getInfos = Export<int32_t(VX_STDCALL*)(uint32_t, vx::RunObjectInfos*)>("GetRunObjectInfos");
-  getInfos(0, &infos_);
   auto dataSize = Export<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize");
+  if (getInfos == nullptr || dataSize == nullptr) throw std::runtime_error(name + " lacks the information entry points");
+  getInfos(0, &infos_);
   runDataSize_ = dataSize(0, 0);
 }
 
 PluginLibrary::~PluginLibrary() {
+  pe_.reset();
   if (handle_ != nullptr) dlclose(handle_);
 }
 
-void* PluginLibrary::Symbol(const char* name) const { return dlsym(handle_, name); }
+void* PluginLibrary::Symbol(const char* name) const { return pe_ != nullptr ? pe_->Export(name) : dlsym(handle_, name); }
 
 const vx::AceTable& PluginLibrary::table(vx::AceKind kind) const {
   auto view = Export<const RegistryView* (*)()>("VxRegistryForTests");
+  if (view == nullptr)
+    throw std::logic_error(name_ + " (" + ImageName(image_) +
+                           ") has no registry view: start the test with VX_SKIP_WITHOUT_REGISTRY(lib)");
   return *view()->tables[int(kind)];
 }
 
