@@ -218,6 +218,7 @@ void CheckTable(const PluginLibrary& lib, AceKind kind, const std::vector<Row>& 
 
 TEST(CameraTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxCA");
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   const vx::RunObjectInfos& infos = lib.infos();
   EXPECT_EQ(kConditions.size(), 12u);
   EXPECT_EQ(kActions.size(), 58u);

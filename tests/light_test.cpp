@@ -159,6 +159,7 @@ void CheckTable(const PluginLibrary& lib, AceKind kind, const std::vector<Row>& 
 
 TEST(LightTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxLI");
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   const vx::RunObjectInfos& infos = lib.infos();
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 104u);
   CheckTable(lib, AceKind::Condition, kConditions, infos.numConditions, reinterpret_cast<void* const*>(infos.conditions));
