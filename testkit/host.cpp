@@ -79,6 +79,13 @@ PluginLibrary::~PluginLibrary() {
 
 void* PluginLibrary::Symbol(const char* name) const { return pe_ != nullptr ? pe_->Export(name) : dlsym(handle_, name); }
 
+bool PluginLibrary::Owns(const void* p) const {
+  if (pe_ != nullptr) return pe_->Contains(p);
+  Dl_info where{}, own{};
+  return p != nullptr && dladdr(p, &where) != 0 && dladdr(Symbol("GetInfos"), &own) != 0 &&
+         where.dli_fbase == own.dli_fbase;
+}
+
 const vx::AceTable& PluginLibrary::table(vx::AceKind kind) const {
   auto view = Export<const RegistryView* (*)()>("VxRegistryForTests");
   if (view == nullptr)

@@ -50,6 +50,8 @@ class PluginLibrary {
   bool hasRegistry() const { return Symbol("VxRegistryForTests") != nullptr; }
   const std::string& name() const { return name_; }
   PluginImage image() const { return image_; }
+  // Whether `p` lies in the plug-in's own code or static data.
+  bool Owns(const void* p) const;
 
  private:
   std::string name_;

@@ -33,6 +33,7 @@ class PeImage {
 
   void* Export(const char* name) const;  // null when not exported
   uint8_t* base() const { return base_; }
+  bool Contains(const void* p) const { return p >= base_ && p < base_ + size_; }
   uint32_t preferredBase() const { return preferredBase_; }
   bool relocated() const { return uint32_t(reinterpret_cast<uintptr_t>(base_)) != preferredBase_; }
   // "DLL!name" (or "DLL!#ordinal") of every import bound to a trap because nothing could serve it.
