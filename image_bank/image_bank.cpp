@@ -5,6 +5,7 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "image_bank/surface_object.h"
 
 namespace vx {
 
@@ -15,19 +16,6 @@ constexpr uint32_t kModeMask = 0x000F;
 constexpr uint32_t kAlphaMode = 0x1000;
 constexpr int32_t kHotSpotLimit = 110000;
 constexpr int32_t kNoFile = -1;
-
-// A surface of the library that is destroyed on every path out of the scope that made it.
-class ScopedSurface {
- public:
-  ScopedSurface() { ConstructSurface(&surface_); }
-  ~ScopedSurface() { DestroySurface(&surface_); }
-  ScopedSurface(const ScopedSurface&) = delete;
-  ScopedSurface& operator=(const ScopedSurface&) = delete;
-  TavrelSurface* get() { return &surface_; }
-
- private:
-  TavrelSurface surface_{};
-};
 
 // Tells the engine that a bank image is gone: the id at +50, no reply block.
 void SendImageDeleted(const RunDataHeader* engine, uint16_t id) {

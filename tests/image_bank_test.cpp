@@ -258,7 +258,9 @@ TEST_F(OwnedImages, AnEngineThatIsGoneOrAnotherObjectIsNotTold) {
     vx::ReleaseAllOwnedImages(ImageOwner{self, &list, named});
     EXPECT_EQ(list.size(), 0u);
     EXPECT_EQ(Tavrel().images.count(a) + Tavrel().images.count(b), 0u);
-    if (variant != 0) EXPECT_TRUE(gone.messages.empty());
+    if (variant != 0) {
+      EXPECT_TRUE(gone.messages.empty());
+    }
   }
 }
 

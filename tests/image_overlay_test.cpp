@@ -9,11 +9,13 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "image_bank/surface_object.h"
 #include "image_bank/tavrel.h"
 #include "plugins/image_overlay/image_overlay_records.h"
 #include "testkit/engine.h"
 #include "testkit/heap_probe.h"
 #include "testkit/host.h"
+#include "testkit/surface_object_standin.h"
 #include "testkit/tavrel_standin.h"
 
 namespace {
@@ -109,70 +111,6 @@ bool OnlyAddresseeAndSubject(EngineMessageBlock block) {
 void PutFile(const std::string& path, uint16_t width, uint16_t height, bool alpha = false, uint32_t firstPixel = 0x100) {
   Tavrel().files[path] = EncodeTestImage(width, height, 32, alpha, 0x00FF00FF, firstPixel);
 }
-
-// A Surface object of the frame: its record offers an image count and the surfaces of its images
-// through two cdecl routines, as such an object does.
-class SurfaceObject {
- public:
-  static constexpr size_t kSelfOffset = 0x2C0;  // past the two routine words
-
-  SurfaceObject(Frame& frame, int slot, uint16_t creationId = 0) : frame_(frame) {
-    rd_ = frame.AddObject(0x300, kSURF, slot, creationId);
-    *vx::FieldAt<vx::SurfaceImageCountFn>(rd_, vx::kSurfaceImageCountFnOffset) = &Count;
-    *vx::FieldAt<vx::SurfaceImageFn>(rd_, vx::kSurfaceImageFnOffset) = &Image;
-    *vx::FieldAt<SurfaceObject*>(rd_, kSelfOffset) = this;
-  }
-  ~SurfaceObject() {
-    for (vx::TavrelSurface* s : surfaces_)
-      if (s != nullptr) {
-        DestroySurface(s);
-        delete s;
-      }
-  }
-  RunDataHeader* rd() const { return rd_; }
-  int32_t fixedValue() const { return vx::FixedValueOf(rd_); }
-
-  // An image whose surface has pixels: width x height, pixel i = firstPixel + i.
-  void AddImage(int32_t width, int32_t height, uint32_t firstPixel) {
-    auto* s = new vx::TavrelSurface{};
-    ConstructSurface(s);
-    int32_t depth = 32;
-    CreateSurfacePixels(s, width, height, &depth);
-    auto& pixels = Tavrel().surfaces[s];
-    for (size_t i = 0; i < pixels.data.size(); ++i) pixels.data[i] = firstPixel + uint32_t(i);
-    surfaces_.push_back(s);
-  }
-  // An image whose surface was never given pixels (not valid).
-  void AddEmptyImage() {
-    auto* s = new vx::TavrelSurface{};
-    ConstructSurface(s);
-    surfaces_.push_back(s);
-  }
-  // An image the object has no surface for.
-  void AddMissingImage() { surfaces_.push_back(nullptr); }
-  vx::TavrelSurface* surface(size_t i) const { return surfaces_[i]; }
-
-  int countCalls = 0;
-  std::vector<int32_t> imagesAsked;
-  int32_t reportedCount = -1;  // -1: the number of images it has
-
- private:
-  static SurfaceObject* Self(RunDataHeader* object) { return *vx::FieldAt<SurfaceObject*>(object, kSelfOffset); }
-  static int32_t VX_CDECL Count(RunDataHeader* object) {
-    SurfaceObject* self = Self(object);
-    ++self->countCalls;
-    return self->reportedCount >= 0 ? self->reportedCount : int32_t(self->surfaces_.size());
-  }
-  static vx::TavrelSurface* VX_CDECL Image(RunDataHeader* object, int32_t n) {
-    SurfaceObject* self = Self(object);
-    self->imagesAsked.push_back(n);
-    return n >= 0 && size_t(n) < self->surfaces_.size() ? self->surfaces_[size_t(n)] : nullptr;
-  }
-
-  Frame& frame_;
-  RunDataHeader* rd_;
-  std::vector<vx::TavrelSurface*> surfaces_;
-};
 
 class ImageOverlay : public ::testing::Test {
  protected:
@@ -798,7 +736,7 @@ TEST_F(ImageOverlay, LoadsThatCannotStartChangeNothing) {
 // ---------------------------------------------------------------- Surface objects
 
 TEST_F(ImageOverlay, SurfaceObjectImageIsCopiedIntoTheBank) {
-  SurfaceObject surfaces(frame, 4, 9);
+  SurfaceObject surfaces(frame, kSURF, 4, 9);
   surfaces.AddImage(3, 2, 0x500);
   surfaces.AddImage(5, 4, 0x900);
   RunDataHeader* rd = Create(Build(EditFields{}));
@@ -823,22 +761,22 @@ TEST_F(ImageOverlay, SurfaceObjectImageIsCopiedIntoTheBank) {
 // Objects that are not Surface objects are never called through; a Surface object that has no
 // such image, or only an unusable surface, gives no image either.
 TEST_F(ImageOverlay, SurfaceObjectLoadStopsWithoutAUsableSurface) {
-  SurfaceObject surfaces(frame, 4);
+  SurfaceObject surfaces(frame, kSURF, 4);
   surfaces.AddImage(3, 2, 0x500);
   surfaces.AddMissingImage();
   surfaces.AddEmptyImage();
   StandInEngine engine(frame, kVXEN, 10);
-  SurfaceObject active(frame, 11);
+  SurfaceObject active(frame, kSURF, 11);
   active.rd()->kind = 2;
   active.AddImage(3, 3, 0);
-  SurfaceObject noRoutine(frame, 12);
+  SurfaceObject noRoutine(frame, kSURF, 12);
   noRoutine.AddImage(3, 3, 0);
   *vx::FieldAt<vx::SurfaceImageFn>(noRoutine.rd(), vx::kSurfaceImageFnOffset) = nullptr;
-  SurfaceObject noCount(frame, 13);
+  SurfaceObject noCount(frame, kSURF, 13);
   noCount.AddImage(3, 3, 0);
   *vx::FieldAt<vx::SurfaceImageCountFn>(noCount.rd(), vx::kSurfaceImageCountFnOffset) = nullptr;
   // A plug-in object of this system with the same words set: its record means other things there.
-  SurfaceObject disguised(frame, 14);
+  SurfaceObject disguised(frame, kSURF, 14);
   disguised.rd()->identifier = vx::FourCC('V', 'X', 'P', 'R');
   disguised.AddImage(3, 3, 0);
 

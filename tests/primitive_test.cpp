@@ -12,6 +12,7 @@
 #include "framework/services.h"
 #include "node/node_state.h"
 #include "testkit/engine.h"
+#include "testkit/entry_table.h"
 #include "testkit/heap_probe.h"
 #include "testkit/host.h"
 #include "testkit/primitive_support.h"
@@ -27,12 +28,7 @@ namespace {
 
 // ---------------------------------------------------------------- the entry table
 
-struct Row {
-  const char* title;
-  std::vector<uint16_t> types;
-  std::vector<std::string> prompts;
-  uint16_t flags;  // conditions: flags; expressions: the registered kind
-};
+using Row = EntryRow;
 
 const char kX[] = "Enter X Coordinate (decimal accepted)";
 const char kY[] = "Enter Y Coordinate (decimal accepted)";
@@ -197,39 +193,13 @@ const std::vector<Row> kExpressions = {
     Expr("AbsoluteFNormZ(", F, {kMesh, kFace}),
 };
 
-void CheckTable(const PluginLibrary& lib, AceKind kind, const std::vector<Row>& rows, size_t count,
-                void* const* routines) {
-  const vx::AceTable& table = lib.table(kind);
-  ASSERT_EQ(table.size(), rows.size());
-  ASSERT_EQ(count, rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE("entry " + std::to_string(i) + " " + rows[i].title);
-    const vx::AceEntry& e = *table[i];
-    EXPECT_STREQ(e.title, rows[i].title);
-    EXPECT_EQ(e.paramTypes, rows[i].types);
-    ASSERT_EQ(e.paramPrompts.size(), rows[i].prompts.size());
-    for (size_t p = 0; p < rows[i].prompts.size(); ++p) EXPECT_EQ(e.paramPrompts[p], rows[i].prompts[p]);
-    EXPECT_EQ(e.flags, rows[i].flags);
-    void* own = kind == AceKind::Condition  ? reinterpret_cast<void*>(e.conditionRoutine)
-                : kind == AceKind::Action   ? reinterpret_cast<void*>(e.actionRoutine)
-                                            : reinterpret_cast<void*>(e.expressionRoutine);
-    EXPECT_EQ(routines[i], own) << "the host's array holds the entry's routine at its number";
-    EXPECT_NE(own, nullptr);
-    const int filled = (e.conditionRoutine != nullptr) + (e.actionRoutine != nullptr) + (e.expressionRoutine != nullptr);
-    EXPECT_EQ(filled, 1) << "only the slot of the entry's kind is set";
-  }
-  EXPECT_EQ(routines[rows.size()], nullptr);
-}
-
 TEST(PrimitiveTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxPR");
   VX_SKIP_WITHOUT_REGISTRY(lib);
-  const vx::RunObjectInfos& infos = lib.infos();
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 177u);
-  CheckTable(lib, AceKind::Condition, kConditions, infos.numConditions, reinterpret_cast<void* const*>(infos.conditions));
-  CheckTable(lib, AceKind::Action, kActions, infos.numActions, reinterpret_cast<void* const*>(infos.actions));
-  CheckTable(lib, AceKind::Expression, kExpressions, infos.numExpressions,
-             reinterpret_cast<void* const*>(infos.expressions));
+  CheckEntryTable(lib, AceKind::Condition, kConditions);
+  CheckEntryTable(lib, AceKind::Action, kActions);
+  CheckEntryTable(lib, AceKind::Expression, kExpressions);
 }
 
 // Entries that serve one field share one routine; entries with the same title but another field

@@ -72,11 +72,5 @@ static_assert(offsetof(ImageOverlayRunData, AttachedEngine) == 0x2C0);
 static_assert(offsetof(ImageOverlayRunData, AutoAddPending) == 0x2C4);
 static_assert(sizeof(ImageOverlayRunData) == 712);
 
-// The two routines a Surface object's run data offers (cdecl): its image count, and the surface
-// of one of its images (null when it has none).
-using SurfaceImageCountFn = int32_t(VX_CDECL*)(RunDataHeader* object);
-using SurfaceImageFn = TavrelSurface*(VX_CDECL*)(RunDataHeader* object, int32_t image);
-constexpr size_t kSurfaceImageFnOffset = 0x2B8;
-constexpr size_t kSurfaceImageCountFnOffset = 0x2BC;
 
 }  // namespace vx

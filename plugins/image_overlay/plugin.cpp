@@ -11,6 +11,7 @@
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "image_bank/image_bank.h"
+#include "image_bank/surface_object.h"
 #include "image_bank/tavrel.h"
 #include "plugins/image_overlay/image_overlay_records.h"
 
@@ -18,7 +19,6 @@ namespace vx {
 namespace {
 
 constexpr int32_t kNoSlot = -1;
-constexpr uint16_t kActiveObjectKind = 2;
 constexpr int32_t kCaptureBlitMode = 1;
 
 ImageOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<ImageOverlayRunData*>(rd); }
@@ -89,19 +89,6 @@ EngineMessageBlock ImageRequest(const RunDataHeader* engine, RunDataHeader* rd) 
   return request;
 }
 
-// A surface of the library, destroyed on every path out of the scope that made it.
-class LocalSurface {
- public:
-  LocalSurface() { ConstructSurface(&surface_); }
-  ~LocalSurface() { DestroySurface(&surface_); }
-  LocalSurface(const LocalSurface&) = delete;
-  LocalSurface& operator=(const LocalSurface&) = delete;
-  TavrelSurface* get() { return &surface_; }
-
- private:
-  TavrelSurface surface_{};
-};
-
 // The frame shared by the three loads. `makeImage` makes the new bank image from the load's
 // source and gives its id, 0 for none; it runs after the slot's own image has been released.
 template <typename MakeImage>
@@ -138,46 +125,13 @@ void LoadIntoSlot(RunDataHeader* rd, int32_t slot, MakeImage makeImage) {
   RememberOwnedImage(owned, id);  // room was reserved above
 }
 
-// How a Surface object is recognised. Nothing in the host's header says that an object offers the
-// two routines, so the rule takes what can be checked without calling into the object: it is a
-// live object of the frame with the given object number; it is neither an engine object nor one of
-// this system's own objects (their records hold other fields at those offsets) nor an Active
-// object; and both routine words are set. An object that fails the rule is never called.
-RunDataHeader* FindSurfaceObject(RunDataHeader* rd, int32_t fixedValue) {
-  static constexpr uint32_t kKnownIdentifiers[] = {
-      kEngineId,
-      kEngineSideId,
-      FourCC('V', 'X', 'M', 'A'),
-      FourCC('V', 'X', 'C', 'A'),
-      FourCC('V', 'X', 'M', 'O'),
-      FourCC('V', 'X', 'P', 'R'),
-      FourCC('V', 'X', 'L', 'I'),
-      FourCC('V', 'X', 'B', 'I'),
-      FourCC('V', 'X', 'I', 'M'),
-      FourCC('V', 'X', '2', 'T'),
-  };
-  const int16_t number = int16_t(uint32_t(fixedValue) & 0xFFFFu);
-  RunDataHeader* found = nullptr;
-  ForEachLiveObject(rd, [&](RunDataHeader* object) {
-    if (object->objectNumber != number) return true;
-    found = object;
-    return false;
-  });
-  if (found == nullptr || found->kind == kActiveObjectKind) return nullptr;
-  for (uint32_t identifier : kKnownIdentifiers)
-    if (found->identifier == identifier) return nullptr;
-  if (*FieldAt<SurfaceImageCountFn>(found, kSurfaceImageCountFnOffset) == nullptr) return nullptr;
-  if (*FieldAt<SurfaceImageFn>(found, kSurfaceImageFnOffset) == nullptr) return nullptr;
-  return found;
-}
-
 // The surface of image `n` of a Surface object, or null when there is none to use.
 TavrelSurface* SurfaceObjectImage(RunDataHeader* rd, int32_t fixedValue, int32_t n) {
   RunDataHeader* object = FindSurfaceObject(rd, fixedValue);
   if (object == nullptr || n < 0) return nullptr;
-  const int32_t count = (*FieldAt<SurfaceImageCountFn>(object, kSurfaceImageCountFnOffset))(object);
+  const int32_t count = SurfaceImageCountOf(object)(object);
   if (n >= count) return nullptr;
-  TavrelSurface* surface = (*FieldAt<SurfaceImageFn>(object, kSurfaceImageFnOffset))(object, n);
+  TavrelSurface* surface = SurfaceImageOf(object)(object, n);
   if (surface == nullptr || IsSurfaceValid(surface) != 1) return nullptr;
   return surface;
 }
@@ -252,7 +206,7 @@ void VX_CDECL LoadFromFile(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t hotSpotY = FetchInt(rd);
   if (path == nullptr) return;  // the host gave no text: there is nothing to load
   LoadIntoSlot(rd, slot, [&]() -> uint16_t {
-    LocalSurface surface;
+    ScopedSurface surface;
     LoadFileIntoSurface(rd, surface.get(), path, 0);  // a failed decode leaves an empty surface
     return MakeBankImage(rd, surface.get(), hotSpotX, hotSpotY);
   });
@@ -306,7 +260,7 @@ void VX_CDECL LoadFrameCapture(RunDataHeader* rd, uint32_t, uint32_t) {
   const RunDataHeader* object = FetchObject(rd);
   const uint32_t colour = uint32_t(FetchInt(rd));
   if (object == nullptr || slot < 0) return;
-  LocalSurface capture;
+  ScopedSurface capture;
   if (!CaptureFrame(rd, object, colour, capture.get())) return;
   LoadIntoSlot(rd, slot, [&]() -> uint16_t { return MakeBankImage(rd, capture.get(), 0, 0); });
 }
