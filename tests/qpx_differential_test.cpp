@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lookup.h"
 #include "framework/records.h"
 #include "framework/registry.h"
 #include "testkit/engine.h"
@@ -171,8 +172,8 @@ class Script {
   static Entries* entries;
 
  private:
-  // Varied per round: numbers of both kinds and signs, empty, short, long and file-name texts,
-  // the engine, another object and no object.
+  // Varied per round: numbers of both kinds and signs and fixed values of objects, empty, short,
+  // long and file-name texts, the engine, another object and no object.
   std::vector<Param> Params(AceKind kind, int n, int round) {
     std::vector<Param> params;
     const Entry& entry = entries->of[int(kind)].at(size_t(n));
@@ -187,10 +188,12 @@ class Script {
         params.push_back(Object(choices[k % 3]));
       } else if (text) {
         const std::string texts[4] = {kImageFile, "", std::string(300, 'q') + "12.5", "Name 2"};
-        params.push_back(Text(texts[k % 4]));
+        params.push_back(Text(texts[round % 4]));
       } else {
-        const Param numbers[4] = {Int(1), Float(2.5f), Int(-7), Float(-1.0e6f)};
-        params.push_back(numbers[k % 4]);
+        // Among the numbers the fixed values by which the game names the engine and the other object.
+        const Param numbers[6] = {Int(1),  Float(2.5f),     Int(engine_.fixedValue()),
+                                  Int(-7), Float(-1.0e6f), Int(vx::FixedValueOf(other_))};
+        params.push_back(numbers[k % 6]);
       }
     }
     return params;
