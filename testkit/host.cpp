@@ -1,6 +1,7 @@
 #include "testkit/host.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "framework/services.h"
 #include "testkit/pe_loader.h"
+#include "testkit/win32_imports.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"
@@ -261,23 +263,35 @@ RunDataHeader* Frame::Create(PluginLibrary& lib, const void* editData, int32_t x
   creation.x = x;
   creation.y = y;
   auto create = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, const void*, vx::CreationRecord*)>("CreateRunObject");
-  if (create(rd, editData, &creation) != 0) errors.push_back("CreateRunObject did not return 0");
+  if (Guarded([&] { return create(rd, editData, &creation); }) != 0)
+    errors.push_back("CreateRunObject did not return 0");
   return rd;
 }
 
 int32_t Frame::Handle(PluginLibrary& lib, RunDataHeader* rd) {
-  return lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*)>("HandleRunObject")(rd);
+  auto handle = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*)>("HandleRunObject");
+  return Guarded([&] { return handle(rd); });
 }
 
 void Frame::Destroy(PluginLibrary& lib, RunDataHeader* rd) {
   auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
-  if (destroy(rd, 0xDEADBEEF) != 0) errors.push_back("DestroyRunObject did not return 0");
+  if (Guarded([&] { return destroy(rd, 0xDEADBEEF); }) != 0) errors.push_back("DestroyRunObject did not return 0");
   RemoveObject(rd);
+}
+
+int32_t Frame::Guarded(const std::function<int32_t()>& call) {
+  int32_t result = 0;
+  std::string failure;
+  if (!win32::GuardedCall([&] { result = call(); }, &failure)) {
+    errors.push_back(failure);
+    ADD_FAILURE() << failure;
+  }
+  return result;
 }
 
 int32_t Frame::Run(Call call, const std::function<int32_t()>& invoke) {
   calls_.push_back(std::move(call));
-  const int32_t result = invoke();
+  const int32_t result = Guarded(invoke);
   lastUnfetched = int(calls_.back().params.size() - calls_.back().next);
   calls_.pop_back();
   return result;

@@ -158,6 +158,9 @@ class Frame {
   uint32_t FetchFor(Call::Kind kind, uint32_t modeOrKind, bool first, int32_t paramWord);
   int32_t RaiseFor(RunDataHeader* rd, int32_t number);
   char* ResultBuffer(uint32_t size);
+  // Calls into the plug-in: a fatal call of a .qpx (an import nothing serves, abort) ends only the
+  // call, as a failure of the test that names it (also kept in `errors`).
+  int32_t Guarded(const std::function<int32_t()>& call);
 
  private:
   struct Storage;

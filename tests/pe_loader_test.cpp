@@ -1,5 +1,6 @@
 // The loader of the shipped .qpx files: every image binds all its imports and answers through its
 // exports, a taken preferred base is relocated, and damaged files fail with their cause.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -14,6 +15,7 @@
 
 #include "framework/platform.h"
 #include "framework/records.h"
+#include "testkit/host.h"
 #include "testkit/pe_loader.h"
 #include "testkit/win32_imports.h"
 
@@ -188,6 +190,18 @@ TEST(PeLoader, AnImportNothingServesIsBoundToATrapThatNamesIt) {
       &failure));
   EXPECT_FALSE(ranOn);
   EXPECT_NE(failure.find("KERNEL32.dll!Sloop"), std::string::npos) << failure;
+
+  // The host's calls into a plug-in fail the test that made them, and the program goes on.
+  vxt::Frame frame;
+  int32_t result = 1;
+  EXPECT_NONFATAL_FAILURE(result = frame.Guarded([&] {
+                            trap(10);
+                            return 5;
+                          }),
+                          "KERNEL32.dll!Sloop");
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(frame.errors.size(), 1u);
+  EXPECT_NE(frame.errors[0].find("KERNEL32.dll!Sloop"), std::string::npos);
 }
 
 TEST(PeLoader, ReservedAddressSpaceIsReleasedWhole) {
