@@ -1,8 +1,11 @@
 #include "testkit/host.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -81,11 +84,39 @@ PluginLibrary::~PluginLibrary() {
 
 void* PluginLibrary::Symbol(const char* name) const { return pe_ != nullptr ? pe_->Export(name) : dlsym(handle_, name); }
 
+namespace {
+struct Extent {
+  const void* base;
+  uintptr_t low = UINTPTR_MAX, high = 0;
+};
+int AddSegments(dl_phdr_info* info, size_t, void* data) {
+  auto* extent = static_cast<Extent*>(data);
+  bool mine = false;
+  for (int i = 0; i < info->dlpi_phnum && !mine; ++i)
+    mine = info->dlpi_phdr[i].p_type == PT_LOAD && uintptr_t(extent->base) == info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+  if (!mine) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+    const uintptr_t start = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+    extent->low = std::min(extent->low, start);
+    extent->high = std::max(extent->high, uintptr_t(start + info->dlpi_phdr[i].p_memsz));
+  }
+  return 1;
+}
+}  // namespace
+
 bool PluginLibrary::Owns(const void* p) const {
   if (pe_ != nullptr) return pe_->Contains(p);
-  Dl_info where{}, own{};
-  return p != nullptr && dladdr(p, &where) != 0 && dladdr(Symbol("GetInfos"), &own) != 0 &&
-         where.dli_fbase == own.dli_fbase;
+  if (ownHigh_ == 0) {
+    // The twin's loaded segments, found once from the segment that holds its first byte.
+    Dl_info own{};
+    if (dladdr(Symbol("GetInfos"), &own) == 0) return false;
+    Extent extent{own.dli_fbase};
+    dl_iterate_phdr(&AddSegments, &extent);
+    ownLow_ = extent.low;
+    ownHigh_ = extent.high;
+  }
+  return uintptr_t(p) >= ownLow_ && uintptr_t(p) < ownHigh_;
 }
 
 const vx::AceTable& PluginLibrary::table(vx::AceKind kind) const {

@@ -58,6 +58,7 @@ class PluginLibrary {
   PluginImage image_ = PluginImage::Twin;
   void* handle_ = nullptr;
   std::unique_ptr<PeImage> pe_;
+  mutable uintptr_t ownLow_ = 0, ownHigh_ = 0;  // the twin's mapped extent, once asked
   vx::RunObjectInfos infos_{};
   int32_t runDataSize_ = 0;
 };

@@ -131,6 +131,7 @@ class Script {
         std::memcpy(edit.data(), &header, sizeof header);
       }
       names_.clear();
+      snapshots_.clear();
       names_[frame_.header()] = "@frame";
       names_[engine_.rd()] = "@engine";
       object_ = frame_.Create(lib_, edit.data(), 10 * round, -5 * round);
@@ -204,8 +205,8 @@ class Script {
     const void* p = reinterpret_cast<const void*>(uintptr_t(w));
     if (w == 0) return "0";
     for (const auto& named : names_) {
-      const size_t size = frame_.SizeOf(named.first);
       if (p == named.first) return named.second;
+      const size_t size = frame_.SizeOf(named.first);
       if (p > named.first && p < static_cast<const uint8_t*>(named.first) + size)
         return named.second + "+" + std::to_string(static_cast<const uint8_t*>(p) - static_cast<const uint8_t*>(named.first));
     }
@@ -257,9 +258,18 @@ class Script {
     while (!engine_.messages.empty()) WriteDown();
     for (const std::string& message : messages_) Observe(step, message);
     messages_.clear();
-    for (RunDataHeader* rd : {object_, other_})
-      if (rd != nullptr)
-        Observe(step, "run data " + Bytes(reinterpret_cast<const uint8_t*>(rd), size_t(lib_.runDataSize())));
+    for (RunDataHeader* rd : {object_, other_}) {
+      if (rd == nullptr) continue;
+      // Unchanged bytes read as they did at the last step (most steps change little).
+      const auto* bytes = reinterpret_cast<const uint8_t*>(rd);
+      Snapshot& last = snapshots_[rd];
+      if (last.bytes.size() != size_t(lib_.runDataSize()) ||
+          std::memcmp(last.bytes.data(), bytes, last.bytes.size()) != 0) {
+        last.bytes.assign(bytes, bytes + lib_.runDataSize());
+        last.shown = Bytes(bytes, last.bytes.size());
+      }
+      Observe(step, "run data " + last.shown);
+    }
     for (const Frame::Raise& r : frame_.raised) Observe(step, "raised " + Word(uint32_t(uintptr_t(r.object))) + " " + std::to_string(r.number));
     frame_.raised.clear();
     for (std::vector<std::string>* errors : {&frame_.errors, &Kernel32().errors, &Gdi().errors, &Tavrel().errors}) {
@@ -278,6 +288,11 @@ class Script {
   std::vector<std::string> trace_;
   std::vector<std::string> messages_;  // written down since the last step
   std::map<const void*, std::string> names_;  // the host records of the current round
+  struct Snapshot {
+    std::vector<uint8_t> bytes;
+    std::string shown;
+  };
+  std::map<const RunDataHeader*, Snapshot> snapshots_;
   const void* stackLow_ = nullptr;
   const void* stackHigh_ = nullptr;
 };
@@ -317,7 +332,7 @@ TEST(QpxDifferential, EveryShippedPluginBehavesAsItsTwin) {
     EXPECT_EQ(expected.size(), actual.size());
     const auto messages = std::count_if(expected.begin(), expected.end(),
                                         [](const std::string& line) { return line.find(": message ") != std::string::npos; });
-    std::printf("%s: %zu observations, %zu engine messages, the same on both images\n", name.c_str(), expected.size(),
+    std::printf("%s: %zu observations compared, %zu of them engine messages\n", name.c_str(), expected.size(),
                 size_t(messages));
   }
 }
