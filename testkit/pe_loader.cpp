@@ -148,6 +148,11 @@ void PeImage::Map(const std::vector<uint8_t>& file) {
     need(rawOffset, copy, section.c_str());
     std::memcpy(base_ + rva, &file[rawOffset], copy);
   }
+  if (entryPoint_ != 0) {
+    bool inSection = false;
+    for (const Span& span : sections_) inSection = inSection || (entryPoint_ >= span.rva && entryPoint_ - span.rva < span.size);
+    if (!inSection) Bad("the entry point lies in no section of the image");
+  }
 }
 
 uint8_t* PeImage::DirectoryArea(int directory, uint32_t minimum, const char* what) const {

@@ -153,6 +153,8 @@ TEST(PeLoader, DamagedFilesFailWithTheirCause) {
   cases.push_back({"headers beyond the image", good, "lies outside the image"});
   std::memset(&cases.back().file[Get32(good, 0x3C) + 24 + 60], 0xFF, 4);  // SizeOfHeaders
   cases.back().cause = "truncated";
+  cases.push_back({"entry point outside", good, "entry point lies in no section"});
+  std::memset(&cases.back().file[Get32(good, 0x3C) + 24 + 16], 0x7F, 4);  // AddressOfEntryPoint
   cases.push_back({"import section missing", good, "import directory lies in no section"});
   RemoveSection(cases.back().file, ".idata");
   cases.push_back({"export section missing", good, "export directory lies in no section"});
