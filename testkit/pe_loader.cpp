@@ -120,7 +120,8 @@ void PeImage::Map(const std::vector<uint8_t>& file) {
     directories_[i] = Directory{Get32(opt + 96 + 8 * i), Get32(opt + 100 + 8 * i)};
   if (size_ == 0 || size_ > (256u << 20) || sectionAlignment == 0 || (sectionAlignment & 0xFFF) != 0)
     Bad("implausible image size or section alignment");
-  if (headersSize > size_ || headersSize > file.size()) Bad("truncated: the file ends inside the headers");
+  if (headersSize > size_) Bad("the headers are larger than the image");
+  if (headersSize > file.size()) Bad("truncated: the file ends inside the headers");
   const size_t sectionTable = optional + optionalSize;
   need(sectionTable, size_t(sectionCount) * 40, "the section table");
 

@@ -150,9 +150,8 @@ TEST(PeLoader, DamagedFilesFailWithTheirCause) {
   cases.back().file[Get32(good, 0x3C)] = 'X';
   cases.push_back({"other machine", good, "32-bit x86"});
   cases.back().file[Get32(good, 0x3C) + 4] = 0x64;
-  cases.push_back({"headers beyond the image", good, "lies outside the image"});
+  cases.push_back({"headers beyond the image", good, "headers are larger than the image"});
   std::memset(&cases.back().file[Get32(good, 0x3C) + 24 + 60], 0xFF, 4);  // SizeOfHeaders
-  cases.back().cause = "truncated";
   cases.push_back({"entry point outside", good, "entry point lies in no section"});
   std::memset(&cases.back().file[Get32(good, 0x3C) + 24 + 16], 0x7F, 4);  // AddressOfEntryPoint
   cases.push_back({"import section missing", good, "import directory lies in no section"});
