@@ -15,7 +15,7 @@ const char kEmptyText[] = "";
 
 int32_t FetchInt(RunDataHeader* rd) { return int32_t(FetchActionParam(rd, kFetchInt)); }
 
-float FetchFloat(RunDataHeader* rd) { return BitsToFloat(FetchActionParam(rd, kFetchFloat)); }
+uint32_t FetchFloatBits(RunDataHeader* rd) { return FetchActionParam(rd, kFetchFloat); }
 
 RunDataHeader* FetchObject(RunDataHeader* rd) {
   return reinterpret_cast<RunDataHeader*>(uintptr_t(FetchActionParam(rd, kFetchPointer)));
@@ -57,7 +57,6 @@ uint32_t ExprParams::Fetch(uint32_t kind) {
 }
 
 int32_t ExprParams::Int() { return int32_t(Fetch(kExprInt)); }
-float ExprParams::Float() { return BitsToFloat(Fetch(kExprFloat)); }
 const char* ExprParams::Text() {
   const char* text = reinterpret_cast<const char*>(uintptr_t(Fetch(kExprText)));
   return text != nullptr ? text : kEmptyText;

@@ -12,6 +12,9 @@ namespace vx {
 
 // ---- action and condition parameters, fetched in prompt order ----
 int32_t FetchInt(RunDataHeader* rd);
+// The bits of a float parameter exactly as the host handed them over.
+uint32_t FetchFloatBits(RunDataHeader* rd);
+// A float parameter (defined below, inline).
 float FetchFloat(RunDataHeader* rd);
 RunDataHeader* FetchObject(RunDataHeader* rd);
 // A text parameter; a null pointer from the host reads as the empty text.
@@ -34,7 +37,13 @@ class ExprParams {
 
   bool usable() const { return reader_ != nullptr; }
   int32_t Int();
-  float Float();
+  // Inline for the reason given at FetchFloat.
+  __attribute__((always_inline)) float Float() {
+    const uint32_t bits = Fetch(kExprFloat);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+  }
   const char* Text();  // null from the host reads as the empty text
 
  private:
@@ -50,11 +59,15 @@ inline uint32_t FloatBits(float f) {
   std::memcpy(&bits, &f, 4);
   return bits;
 }
-inline float BitsToFloat(uint32_t bits) {
+__attribute__((always_inline)) inline float BitsToFloat(uint32_t bits) {
   float f;
   std::memcpy(&f, &bits, 4);
   return f;
 }
+// On i386 a float returned from a call travels through the x87 stack, which turns a signalling NaN
+// into a quiet one; a float parameter is stored with the host's bits unchanged, so it never passes
+// through a call's return.
+__attribute__((always_inline)) inline float FetchFloat(RunDataHeader* rd) { return BitsToFloat(FetchFloatBits(rd)); }
 // Marks a float result and returns its bits.
 int32_t FloatResult(RunDataHeader* rd, float value);
 // Marks a text result and returns the text's address (the text stays owned by the caller).

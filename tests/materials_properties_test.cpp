@@ -62,7 +62,8 @@ std::vector<Setter> AllSetters() {
               {INT32_MIN, 0}, {INT32_MAX, 0xFFFF}});
   };
   auto floats = [&](int action, size_t offset) {
-    for (uint32_t bits : {vx::FloatBits(1.5f), vx::FloatBits(-0.0f), 0x7FC00001u, 0xFFCADBADu,
+    // Signalling NaNs (0x7FA00001, 0xFFBADBAD) too: the x87 stack would quieten them on the way.
+    for (uint32_t bits : {vx::FloatBits(1.5f), vx::FloatBits(-0.0f), 0x7FC00001u, 0xFFCADBADu, 0x7FA00001u, 0xFFBADBADu,
                           vx::FloatBits(std::numeric_limits<float>::infinity()), 0x00000001u,
                           vx::FloatBits(FLT_MAX), vx::FloatBits(-123456.75f)})
       cases.push_back({action, offset, 4, {FloatBits(bits)}, 0, bits, "float bits " + std::to_string(bits)});
