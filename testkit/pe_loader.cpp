@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,9 @@ std::unique_ptr<PeImage> PeImage::Load(const std::string& path) {
 std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t>& file, const std::string& name) {
   std::unique_ptr<PeImage> image(new PeImage);
   image->name_ = name;
+  // FS must reach the thread block before any of the image's code runs.
+  if (win32::CurrentThreadBlock() == nullptr)
+    image->Bad(std::string("no thread block: the system refused an FS segment (") + std::strerror(errno) + ")");
   image->Map(file);
   image->Relocate();
   image->ReadExports();
@@ -265,7 +269,6 @@ void PeImage::SetUpTls() {
 }
 
 void PeImage::Notify(uint32_t reason, const char* what) {
-  win32::CurrentThreadBlock();  // FS must reach the thread block before any of the image's code runs
   std::string failure;
   int32_t result = 1;
   const bool returned = win32::GuardedCall(

@@ -41,19 +41,17 @@ bool g_moduleTlsUsed[kTlsSlots] = {};
 bool g_tlsSlotUsed[kTlsSlots] = {};
 uint8_t g_processBlock[0x1000] = {};
 
-void LoadFs(ThreadBlock* block) {
+bool LoadFs(ThreadBlock* block) {
   user_desc d{};
   d.entry_number = 0;
   d.base_addr = unsigned(reinterpret_cast<uintptr_t>(block));
   d.limit = sizeof(ThreadBlock) - 1;
   d.seg_32bit = 1;
   d.useable = 1;
-  if (syscall(SYS_modify_ldt, 1, &d, sizeof d) != 0) {
-    std::fprintf(stderr, "modify_ldt failed: %s\n", std::strerror(errno));
-    std::abort();
-  }
+  if (syscall(SYS_modify_ldt, 1, &d, sizeof d) != 0) return false;
   const uint16_t selector = uint16_t((d.entry_number << 3) | 7);  // LDT, user privilege
   __asm__ volatile("movw %w0, %%fs" : : "r"(selector));
+  return true;
 }
 
 DWORD& LastError() { return CurrentThreadBlock()->lastError; }
@@ -604,10 +602,7 @@ bool SameDll(const std::string& dll, const char* name) { return strcasecmp(dll.c
 ThreadBlock* CurrentThreadBlock() {
   if (g_block == nullptr) {
     void* page = mmap(nullptr, sizeof(ThreadBlock), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) {
-      std::perror("thread information block");
-      std::abort();
-    }
+    if (page == MAP_FAILED) return nullptr;
     auto* block = static_cast<ThreadBlock*>(page);
     block->exceptionList = 0xFFFFFFFFu;  // the end of the structured-exception chain
     pthread_attr_t attr;
@@ -624,14 +619,16 @@ ThreadBlock* CurrentThreadBlock() {
     block->threadId = uint32_t(syscall(SYS_gettid));
     block->threadLocalStoragePointer = uint32_t(reinterpret_cast<uintptr_t>(g_moduleTls));
     block->processBlock = uint32_t(reinterpret_cast<uintptr_t>(g_processBlock));
-    LoadFs(block);
+    if (!LoadFs(block)) {
+      munmap(page, sizeof(ThreadBlock));
+      return nullptr;
+    }
     g_block = block;
   }
   return g_block;
 }
 
 uint32_t AllocateModuleTls(void* block) {
-  CurrentThreadBlock();
   for (uint32_t i = 0; i < uint32_t(kTlsSlots); ++i) {
     if (!g_moduleTlsUsed[i]) {
       g_moduleTlsUsed[i] = true;

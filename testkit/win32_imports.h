@@ -35,7 +35,8 @@ struct ThreadBlock {
 };
 static_assert(sizeof(ThreadBlock) == 0x1000);
 
-// The calling thread's block, made and loaded into FS on first use.
+// The calling thread's block, made and loaded into FS on first use; null when the system refuses
+// the segment (no image can run then).
 ThreadBlock* CurrentThreadBlock();
 
 // Static TLS of loaded modules: an index into the block's module array, and its release.
