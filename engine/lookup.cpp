@@ -32,10 +32,6 @@ RunDataHeader* FindEngineByFixedValue(int32_t fixedValue, RunDataHeader* self) {
   return EngineFromObjectParam(FindObjectByFixedValue(fixedValue, self));
 }
 
-bool IsAutoAttachEngine(const RunDataHeader* object) {
-  return object->identifier == kEngineId || object->identifier == kEngineSideId;
-}
-
 bool EngineReachable(const RunDataHeader* engine, RunDataHeader* self) {
   if (engine == nullptr || IsObjectAlive(engine, self) != 1) return false;
   if (!IsAutoAttachEngine(engine)) return false;  // the record now belongs to another kind of object

@@ -42,7 +42,10 @@ RunDataHeader* EngineFromObjectParam(RunDataHeader* object);
 // An engine named by fixed value: found in the frame and a `VXEN`, else null.
 RunDataHeader* FindEngineByFixedValue(int32_t fixedValue, RunDataHeader* self);
 // Whether an object found by the automatic attachment scan counts as an engine (`VXEN`, `VXME`).
-bool IsAutoAttachEngine(const RunDataHeader* object);
+// Inline: the scan asks it of every object of the frame.
+inline bool IsAutoAttachEngine(const RunDataHeader* object) {
+  return object->identifier == kEngineId || object->identifier == kEngineSideId;
+}
 
 // The guard before every message to a remembered engine: set, still in the frame, still an engine
 // object and with a message routine. Anything else counts as gone.

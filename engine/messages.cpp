@@ -49,32 +49,30 @@ bool MessageHasReplyBlock(int32_t code) {
   }
 }
 
-EngineMessageBlock NewRequest(const RunDataHeader* engine) {
-  EngineMessageBlock block;
-  std::memset(&block, 0, sizeof block);
-  block.addressee = Word(engine);
-  return block;
-}
-
-EngineMessageBlock SendEngineMessage(const RunDataHeader* engine, int32_t code, const EngineMessageBlock& request,
-                                     const EngineMessageBlock* replyPreset) {
-  EngineMessageBlock sent = request;
-  EngineMessageBlock reply;
-  std::memset(&reply, 0, sizeof reply);
-  const bool withReply = MessageHasReplyBlock(code);
-  if (withReply && replyPreset != nullptr) reply = *replyPreset;
+void PostEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock& request,
+                       EngineMessageBlock* reply) {
   MessageProc proc = MessageProcOf(engine);
-  if (proc != nullptr) {
-    proc(const_cast<RunDataHeader*>(engine), code, &sent, withReply ? &reply : nullptr);
+  if (proc == nullptr) return;
+  RunDataHeader* addressee = const_cast<RunDataHeader*>(engine);
+  if (!MessageHasReplyBlock(code)) {
+    proc(addressee, code, &request, nullptr);
+  } else if (reply != nullptr) {
+    proc(addressee, code, &request, reply);
+  } else {
+    EngineMessageBlock unread;  // passed because the code takes one, never read
+    std::memset(&unread, 0, sizeof unread);
+    proc(addressee, code, &request, &unread);
   }
-  return reply;
 }
 
-bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code,
-                            const EngineMessageBlock& request, EngineMessageBlock* reply) {
+bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code, EngineMessageBlock& request,
+                            EngineMessageBlock* reply) {
   if (!EngineReachable(engine, self)) return false;
-  EngineMessageBlock answer = SendEngineMessage(engine, code, request, reply);
-  if (reply != nullptr) *reply = answer;
+  if (reply != nullptr && !MessageHasReplyBlock(code)) {
+    std::memset(reply, 0, sizeof *reply);
+    reply = nullptr;
+  }
+  PostEngineMessage(engine, code, request, reply);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/records.h"
 
@@ -140,19 +141,56 @@ extern const int32_t kMessageCodes[55];
 // Whether a message passes a reply block (queries, and the codes whose reply is passed but not read).
 bool MessageHasReplyBlock(int32_t code);
 
-// A fresh request block: all zero, addressed to `engine` (+84).
-EngineMessageBlock NewRequest(const RunDataHeader* engine);
+// A fresh request block: all zero, addressed to `engine` (+84). Built in the caller's block.
+inline EngineMessageBlock NewRequest(const RunDataHeader* engine) {
+  EngineMessageBlock block;
+  std::memset(&block, 0, sizeof block);
+  block.addressee = Word(engine);
+  return block;
+}
 
-// Sends `code` to `engine` with a copy of `request`. Codes with a reply block get a zeroed one
-// (the caller's presets copied in from `replyPreset`); the others get null. The message routine
-// is read from the engine's run data at every send. Returns the reply (zero when none was passed).
-// Makes no liveness test: callers guard remembered engines with EngineReachable first.
-EngineMessageBlock SendEngineMessage(const RunDataHeader* engine, int32_t code, const EngineMessageBlock& request,
-                                     const EngineMessageBlock* replyPreset = nullptr);
+// Sends `code` to `engine` with the caller's request block, in place. Codes with a reply block get
+// `reply` (the caller zeroes it and writes its presets), or a zeroed block of their own when it is
+// null; the others get null. The message routine is read from the engine's run data at every
+// send. Makes no liveness test: callers guard remembered engines with EngineReachable first.
+void PostEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock& request,
+                       EngineMessageBlock* reply = nullptr);
+inline void PostEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock&& request,
+                              EngineMessageBlock* reply = nullptr) {
+  PostEngineMessage(engine, code, request, reply);
+}
+
+// As PostEngineMessage, returning the reply: a zeroed block (the caller's presets copied in from
+// `replyPreset`), zero when the code takes no reply block.
+inline EngineMessageBlock SendEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock& request,
+                                            const EngineMessageBlock* replyPreset = nullptr) {
+  EngineMessageBlock reply;
+  if (replyPreset != nullptr) {
+    reply = *replyPreset;
+  } else {
+    std::memset(&reply, 0, sizeof reply);
+  }
+  if (MessageHasReplyBlock(code)) {
+    PostEngineMessage(engine, code, request, &reply);
+  } else {
+    std::memset(&reply, 0, sizeof reply);
+    PostEngineMessage(engine, code, request, nullptr);
+  }
+  return reply;
+}
+inline EngineMessageBlock SendEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock&& request,
+                                            const EngineMessageBlock* replyPreset = nullptr) {
+  return SendEngineMessage(engine, code, request, replyPreset);
+}
 
 // Guarded send to a remembered engine; returns false (and sends nothing) when the engine is gone.
-// `reply`, when given, holds the reply presets on entry (start from a zeroed block) and the reply after.
-bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code,
-                            const EngineMessageBlock& request, EngineMessageBlock* reply = nullptr);
+// `reply`, when given, holds the reply presets on entry (start from a zeroed block) and the reply
+// after; it reads as zero after a code that takes no reply block.
+bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code, EngineMessageBlock& request,
+                            EngineMessageBlock* reply = nullptr);
+inline bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code,
+                                   EngineMessageBlock&& request, EngineMessageBlock* reply = nullptr) {
+  return SendToRememberedEngine(engine, self, code, request, reply);
+}
 
 }  // namespace vx

@@ -40,17 +40,6 @@ extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t para
   return rd->runHeader->hostFetchNextExprParam(rd, kind, int32_t(int16_t(param)));
 }
 
-ExprParams::ExprParams(RunDataHeader* rd, uint32_t param)
-    : reader_(ReaderSlot(rd)), saved_(nullptr), param_(param) {
-  if (reader_ == nullptr) return;
-  saved_ = reader_->fetch;
-  reader_->fetch = &FetchFirstExprParam;
-}
-
-ExprParams::~ExprParams() {
-  if (reader_ != nullptr) reader_->fetch = saved_;
-}
-
 uint32_t ExprParams::Fetch(uint32_t kind) {
   if (reader_ == nullptr) return 0;
   return reader_->fetch(reader_->runData, param_, kind);
@@ -60,11 +49,6 @@ int32_t ExprParams::Int() { return int32_t(Fetch(kExprInt)); }
 const char* ExprParams::Text() {
   const char* text = reinterpret_cast<const char*>(uintptr_t(Fetch(kExprText)));
   return text != nullptr ? text : kEmptyText;
-}
-
-int32_t FloatResult(RunDataHeader* rd, float value) {
-  rd->flags |= kFloatResultFlag;
-  return int32_t(FloatBits(value));
 }
 
 int32_t TextResult(RunDataHeader* rd, const char* text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/plugin.h"
 #include "framework/records.h"
 #include "framework/registry.h"
 
@@ -30,8 +31,15 @@ extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t para
 // parameter and puts the remembered step back when the call ends, whatever path it takes.
 class ExprParams {
  public:
-  ExprParams(RunDataHeader* rd, uint32_t param);
-  ~ExprParams();
+  // Inline: every expression call makes one, and most read only the run data.
+  ExprParams(RunDataHeader* rd, uint32_t param) : reader_(ReaderSlot(rd)), saved_(nullptr), param_(param) {
+    if (reader_ == nullptr) return;
+    saved_ = reader_->fetch;
+    reader_->fetch = &FetchFirstExprParam;
+  }
+  ~ExprParams() {
+    if (reader_ != nullptr) reader_->fetch = saved_;
+  }
   ExprParams(const ExprParams&) = delete;
   ExprParams& operator=(const ExprParams&) = delete;
 
@@ -69,7 +77,10 @@ __attribute__((always_inline)) inline float BitsToFloat(uint32_t bits) {
 // through a call's return.
 __attribute__((always_inline)) inline float FetchFloat(RunDataHeader* rd) { return BitsToFloat(FetchFloatBits(rd)); }
 // Marks a float result and returns its bits.
-int32_t FloatResult(RunDataHeader* rd, float value);
+inline int32_t FloatResult(RunDataHeader* rd, float value) {
+  rd->flags |= kFloatResultFlag;
+  return int32_t(FloatBits(value));
+}
 // Marks a text result and returns the text's address (the text stays owned by the caller).
 int32_t TextResult(RunDataHeader* rd, const char* text);
 // Copies the text into a host result buffer; without a buffer the result is a constant empty text.

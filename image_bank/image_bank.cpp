@@ -21,7 +21,7 @@ constexpr int32_t kNoFile = -1;
 void SendImageDeleted(const RunDataHeader* engine, uint16_t id) {
   EngineMessageBlock request = NewRequest(engine);
   request.id = id;
-  SendEngineMessage(engine, MSG_IMAGE_DELETED, request);
+  PostEngineMessage(engine, MSG_IMAGE_DELETED, request);
 }
 
 uint32_t BankOf(const RunDataHeader* rd) {

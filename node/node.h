@@ -123,7 +123,7 @@ void SyncNode(RunDataHeader* rd, const RunDataHeader* engine) {
   EngineMessageBlock request = NewRequest(engine);
   request.subject = Word(&NodeCallback<K>);
   request.extra = Word(rd);
-  SendEngineMessage(engine, K::kAttachMessage, request);
+  PostEngineMessage(engine, K::kAttachMessage, request);
 }
 
 // The second half of every node setter: after the store, sync when the engine is alive.
@@ -144,8 +144,11 @@ EngineMessageBlock NodeRequest(RunDataHeader* rd) {
 // Sends a per-node message to the attached engine when it is alive; false when nothing was sent.
 // `reply` (zeroed by the caller, presets allowed) receives the engine's answer.
 template <typename K>
-bool SendNodeMessage(RunDataHeader* rd, int32_t code, const EngineMessageBlock& request,
-                     EngineMessageBlock* reply = nullptr) {
+bool SendNodeMessage(RunDataHeader* rd, int32_t code, EngineMessageBlock& request, EngineMessageBlock* reply = nullptr) {
+  return SendToRememberedEngine(LinkOf<K>(rd).attachedEngine, rd, code, request, reply);
+}
+template <typename K>
+bool SendNodeMessage(RunDataHeader* rd, int32_t code, EngineMessageBlock&& request, EngineMessageBlock* reply = nullptr) {
   return SendToRememberedEngine(LinkOf<K>(rd).attachedEngine, rd, code, request, reply);
 }
 

@@ -215,9 +215,12 @@ void CreateNode(RunDataHeader* rd, const void* editData, const CreationRecord* c
 // removed from it), those records may be gone: the node's own record forgets them, touching none.
 template <typename K>
 void AdoptEngine(RunDataHeader* rd, RunDataHeader* engine) {
-  // The same test the collision readers make before they follow the chain.
-  if (LinkOf<K>(rd).attachedEngine != engine && !EngineAlive<K>(rd)) {
-    CollisionRecord& first = StateOf<K>(rd).firstCollision;
+  // The same test the collision readers make before they follow the chain. It walks the frame,
+  // so it is made only when there is something to forget: the automatic attachment adopts every
+  // engine of the frame in turn, and a walk per engine found would make its scan quadratic.
+  CollisionRecord& first = StateOf<K>(rd).firstCollision;
+  const bool holdsResults = first.otherNode != nullptr || first.next != nullptr;
+  if (holdsResults && LinkOf<K>(rd).attachedEngine != engine && !EngineAlive<K>(rd)) {
     first.otherNode = nullptr;
     first.next = nullptr;
   }
@@ -248,7 +251,7 @@ bool DetachAtDestroy(RunDataHeader* rd) {
   if (!EngineReachable(engine, rd)) return false;
   EngineMessageBlock request = NewRequest(engine);
   request.subject = uint32_t(link.nodeHandle);
-  SendEngineMessage(engine, MSG_DETACH_NODE, request);
+  PostEngineMessage(engine, MSG_DETACH_NODE, request);
   link.nodeHandle = 0;  // `AttachedEngine` stays as it is
   return true;
 }
@@ -267,7 +270,7 @@ void ApplyTranspose2DPerFrame(RunDataHeader* rd) {
   } else {
     EngineMessageBlock request = NewRequest(engine);
     request.extra = Word(rd);  // no callback address in this per-frame message
-    SendEngineMessage(engine, K::kAttachMessage, request);
+    PostEngineMessage(engine, K::kAttachMessage, request);
   }
 }
 
@@ -428,7 +431,7 @@ void NodeEntries<K>::RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   NodeLink& link = LinkOf<K>(rd);
   EngineMessageBlock request = NewRequest(engine);
   request.subject = uint32_t(link.nodeHandle);
-  SendEngineMessage(engine, MSG_DETACH_NODE, request);
+  PostEngineMessage(engine, MSG_DETACH_NODE, request);
   link.nodeHandle = 0;
   link.attachedEngine = nullptr;
 }

@@ -13,7 +13,10 @@ std::string Rect(const vx::RECT& r) {
          std::to_string(r.bottom);
 }
 
-void Log(std::string call, bool ok) { g_user32.calls.push_back(ok ? call : call + " failed"); }
+void Log(const char* call, bool ok) {
+  if (g_user32.record) g_user32.calls.push_back(ok ? std::string(call) : std::string(call) + " failed");
+}
+void Log(const std::string& call, bool ok) { Log(call.c_str(), ok); }
 
 // As the system does: the cursor cannot leave the clip rectangle.
 void Confine(vx::POINT& p) {
@@ -48,10 +51,10 @@ VX_EXPORT int VX_STDCALL ClipCursor(const vx::RECT* rect) {
   }
   const vx::RECT r = *rect;
   const bool ok = !(u.refuseClip && u.refuseClip(r));
-  vxt::Log("ClipCursor " + vxt::Rect(r), ok);
+  if (u.record) vxt::Log("ClipCursor " + vxt::Rect(r), ok);
   if (!ok) return 0;
   u.clip = r;
-  u.clipsSet.push_back(r);
+  if (u.record) u.clipsSet.push_back(r);
   vxt::Confine(u.cursor);
   return 1;
 }
@@ -66,8 +69,10 @@ VX_EXPORT int VX_STDCALL GetCursorPos(vx::POINT* point) {
 
 VX_EXPORT int VX_STDCALL SetCursorPos(int x, int y) {
   auto& u = vxt::g_user32;
-  vxt::Log("SetCursorPos " + std::to_string(x) + " " + std::to_string(y), true);
-  u.positionsAsked.push_back(vx::POINT{x, y});
+  if (u.record) {
+    vxt::Log("SetCursorPos " + std::to_string(x) + " " + std::to_string(y), true);
+    u.positionsAsked.push_back(vx::POINT{x, y});
+  }
   u.cursor = vx::POINT{x, y};
   vxt::Confine(u.cursor);
   return 1;
@@ -75,7 +80,7 @@ VX_EXPORT int VX_STDCALL SetCursorPos(int x, int y) {
 
 VX_EXPORT int VX_STDCALL GetSystemMetrics(int index) {
   auto& u = vxt::g_user32;
-  vxt::Log("GetSystemMetrics " + std::to_string(index), true);
+  if (u.record) vxt::Log("GetSystemMetrics " + std::to_string(index), true);
   auto it = u.metrics.find(index);
   return it == u.metrics.end() ? 0 : it->second;
 }

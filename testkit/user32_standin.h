@@ -28,6 +28,9 @@ struct User32StandIn {
   // The rectangles set and the positions asked for by successful calls.
   std::vector<vx::RECT> clipsSet;
   std::vector<vx::POINT> positionsAsked;
+  // Off: nothing is recorded, so that the stand-in allocates nothing (the benchmark counts the
+  // plug-in's own heap allocations).
+  bool record = true;
 };
 
 // The process's one stand-in USER32.

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmarks without the sanitizers, in a build folder of their own, and runs them
-# under the emulator. Timings depend on the machine; the ratios are what to compare.
+# Builds the benchmark program without the sanitizers, optimised, in a build folder of its own, and
+# runs it under the emulator: Google Benchmark's lines, then the table of ratios (routine, size,
+# ratio to its baseline, heap allocations per call, within target). Timings depend on the machine;
+# the ratios are what to compare. Extra arguments go to the program (e.g. --benchmark_filter=light).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
+mkdir -p build/bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF >/dev/null
-cmake --build build/bench -j 3 --target movement_bench
+      -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF >build/bench/configure.log 2>&1 ||
+  { cat build/bench/configure.log; exit 1; }
+cmake --build build/bench -j 3 --target vorlanx_bench >build/bench/build.log 2>&1 ||
+  { cat build/bench/build.log; exit 1; }
 EMULATOR=$(command -v qemu-i386-static || command -v qemu-i386)
-"$EMULATOR" build/bench/bench/movement_bench "$@"
+# Three repetitions in random order, each row's fastest kept: a shared machine's load then
+# falls on the rows and their baselines alike.
+"$EMULATOR" build/bench/bench/vorlanx_bench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.2 --benchmark_color=false "$@"

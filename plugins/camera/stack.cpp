@@ -26,8 +26,10 @@ EngineMessageBlock StackRequest(RunDataHeader* rd, const RunDataHeader* engine) 
 // The first message to an engine the host has just produced goes out without the liveness test.
 // A message after it is sent only if the engine is still in the frame: the first one may have let
 // the engine call the node callback, whose collision events can take the engine away.
-void SendIfStillInFrame(RunDataHeader* rd, const RunDataHeader* engine, int32_t code,
-                        const EngineMessageBlock& request) {
+void SendIfStillInFrame(RunDataHeader* rd, const RunDataHeader* engine, int32_t code, EngineMessageBlock& request) {
+  SendToRememberedEngine(engine, rd, code, request);
+}
+void SendIfStillInFrame(RunDataHeader* rd, const RunDataHeader* engine, int32_t code, EngineMessageBlock&& request) {
   SendToRememberedEngine(engine, rd, code, request);
 }
 
@@ -35,7 +37,7 @@ void DetachFrom(RunDataHeader* rd, const RunDataHeader* engine) {
   node::NodeLink& link = node::LinkOf<CameraNode>(rd);
   EngineMessageBlock request = NewRequest(engine);
   request.subject = uint32_t(link.nodeHandle);
-  SendEngineMessage(engine, MSG_DETACH_NODE, request);
+  PostEngineMessage(engine, MSG_DETACH_NODE, request);
   link.nodeHandle = 0;
 }
 
@@ -121,7 +123,7 @@ int32_t CameraEngineStackIndices(RunDataHeader* rd, ExprParams& params) {
     EngineMessageBlock request = NewRequest(engine);
     request.subject = uint32_t(node::LinkOf<CameraNode>(rd).nodeHandle);
     request.extra = Word(&text);
-    SendEngineMessage(engine, MSG_CAMERA_STACK_INDICES, request);
+    PostEngineMessage(engine, MSG_CAMERA_STACK_INDICES, request);
   }
 
   // The engine's text is read within the object it filled: at most the inline buffer, or the

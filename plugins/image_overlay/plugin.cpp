@@ -167,7 +167,7 @@ int32_t CurrentDisplayedImage(RunDataHeader* rd, uint32_t, uint32_t) { return Da
 void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  SendEngineMessage(engine, MSG_ATTACH_IMAGE, ImageRequest(engine, rd));
+  PostEngineMessage(engine, MSG_ATTACH_IMAGE, ImageRequest(engine, rd));
   Data(rd)->AttachedEngine = engine;
 }
 
@@ -176,7 +176,7 @@ void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  SendEngineMessage(engine, MSG_DETACH_IMAGE, ImageRequest(engine, rd));
+  PostEngineMessage(engine, MSG_DETACH_IMAGE, ImageRequest(engine, rd));
 }
 
 // The rectangle follows the new slot's image only while it still has the size of the image shown
@@ -383,7 +383,7 @@ void Handle(RunDataHeader* rd) {
   self->AutoAddPending = 0;
   ForEachLiveObject(rd, [&](RunDataHeader* object) {
     if (IsAutoAttachEngine(object)) {
-      SendEngineMessage(object, MSG_ATTACH_IMAGE, ImageRequest(object, rd));
+      PostEngineMessage(object, MSG_ATTACH_IMAGE, ImageRequest(object, rd));
       self->AttachedEngine = object;
     }
     return true;

@@ -38,7 +38,7 @@ void SendConstant(RunDataHeader* rd, RunDataHeader* engine, const char* name, ui
   request.subject = Word(name);
   request.extra = values;
   request.a = count;
-  SendEngineMessage(engine, Pixel ? MSG_SET_PIXEL_SHADER_CONSTANT : MSG_SET_VERTEX_SHADER_CONSTANT, request);
+  PostEngineMessage(engine, Pixel ? MSG_SET_PIXEL_SHADER_CONSTANT : MSG_SET_VERTEX_SHADER_CONSTANT, request);
 }
 
 template <bool Pixel, int Count>

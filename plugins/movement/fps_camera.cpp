@@ -128,7 +128,7 @@ void UpdateFpsCamera(RunDataHeader* rd, RunDataHeader* camera, RunDataHeader* en
   request.x = d->cachedTarget.x;
   request.y = d->cachedTarget.y;
   request.z = d->cachedTarget.z;
-  SendEngineMessage(engine, MSG_SET_CAMERA_TARGET, request);
+  PostEngineMessage(engine, MSG_SET_CAMERA_TARGET, request);
 
   // The engine's handle of the camera node: asked with the camera's record as addressee.
   EngineMessageBlock handleRequest = NewRequest(camera);
@@ -146,7 +146,7 @@ void UpdateFpsCamera(RunDataHeader* rd, RunDataHeader* camera, RunDataHeader* en
   rotation.x = facing.pitch;
   rotation.y = facing.yaw;
   rotation.z = 0.0f;
-  SendEngineMessage(engine, MSG_SET_ROTATION_XYZ, rotation);
+  PostEngineMessage(engine, MSG_SET_ROTATION_XYZ, rotation);
 }
 
 float ComputeFpsCameraValue(RunDataHeader* rd, int32_t cameraFixedValue, int32_t engineFixedValue,
@@ -184,7 +184,7 @@ void SendGravity(RunDataHeader* camera, RunDataHeader* engine, bool jumping, flo
   request.y = gravity.y;
   request.z = gravity.z;
   request.SetDouble(double(jumpingSpeed));
-  SendEngineMessage(engine, MSG_SET_FPS_GRAVITY, request);
+  PostEngineMessage(engine, MSG_SET_FPS_GRAVITY, request);
 }
 
 bool GetFallState(RunDataHeader* rd, int32_t cameraFixedValue, int32_t engineFixedValue, FallState& state) {

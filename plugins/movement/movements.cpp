@@ -89,7 +89,7 @@ void SetNodePosition(RunDataHeader* engine, RunDataHeader* node, const Float3& p
   request.x = position.x;
   request.y = position.y;
   request.z = position.z;
-  SendEngineMessage(engine, MSG_SET_POSITION_XYZ, request);
+  PostEngineMessage(engine, MSG_SET_POSITION_XYZ, request);
 }
 
 NodeMovement* FindMovement(RunDataHeader* rd, int32_t nodeFixedValue) {

@@ -145,7 +145,7 @@ void HandleNodeCollision(RunDataHeader* rd, uint32_t, uint32_t) {
   message.x = request.x;
   message.y = request.y;
   message.z = request.z;
-  SendEngineMessage(engine, MSG_HANDLE_COLLISION, message);
+  PostEngineMessage(engine, MSG_HANDLE_COLLISION, message);
 }
 
 // ---- expressions ----

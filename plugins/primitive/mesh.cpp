@@ -36,7 +36,7 @@ bool Alive(RunDataHeader* rd) { return node::EngineAlive<PrimitiveNode>(rd); }
 // fetching may run other events of the game.
 EngineMessageBlock Request(RunDataHeader* rd) { return node::NodeRequest<PrimitiveNode>(rd); }
 
-void Send(RunDataHeader* rd, int32_t code, const EngineMessageBlock& request, EngineMessageBlock* reply = nullptr) {
+void Send(RunDataHeader* rd, int32_t code, EngineMessageBlock& request, EngineMessageBlock* reply = nullptr) {
   node::SendNodeMessage<PrimitiveNode>(rd, code, request, reply);
 }
 

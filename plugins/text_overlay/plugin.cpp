@@ -52,7 +52,7 @@ int32_t IsAddedToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  SendEngineMessage(engine, MSG_ATTACH_TEXT, TextRequest(engine, rd));
+  PostEngineMessage(engine, MSG_ATTACH_TEXT, TextRequest(engine, rd));
   Data(rd)->AttachedEngine = engine;
 }
 
@@ -60,7 +60,7 @@ void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  SendEngineMessage(engine, MSG_DETACH_TEXT, TextRequest(engine, rd));
+  PostEngineMessage(engine, MSG_DETACH_TEXT, TextRequest(engine, rd));
 }
 
 // The game may pass back the object's own text (the value of `Text$(`), so the new copy is made
@@ -150,7 +150,7 @@ void Handle(RunDataHeader* rd) {
   self->AutoAddPending = 0;
   ForEachLiveObject(rd, [&](RunDataHeader* object) {
     if (IsAutoAttachEngine(object)) {
-      SendEngineMessage(object, MSG_ATTACH_TEXT, TextRequest(object, rd));
+      PostEngineMessage(object, MSG_ATTACH_TEXT, TextRequest(object, rd));
       self->AttachedEngine = object;
     }
     return true;

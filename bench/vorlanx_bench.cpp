@@ -1,0 +1,825 @@
+// What the plug-ins' routines cost against the work that the message rules make unavoidable,
+// measured in the same run: per plug-in a setter, an expression answered from the run data, a
+// query that asks the engine and creation + first frame + destruction, in frames of 10, 1,000 and
+// 10,000 objects with the engine at the end of the list; the movement step; loading each plug-in.
+// Prints Google Benchmark's own lines, then a table of ratios with the heap allocations per call.
+// Not a test of speed: tools/bench.sh runs it, and the test suite runs it once, briefly, to see
+// that it runs.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/lookup.h"
+#include "engine/messages.h"
+#include "framework/records.h"
+#include "framework/registry.h"
+#include "framework/services.h"
+#include "plugins/materials/materials_records.h"
+#include "testkit/alloc_counter.h"
+#include "testkit/user32_standin.h"
+
+#ifndef VX_PLUGIN_DIR
+#error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"
+#endif
+
+using vx::EngineMessageBlock;
+using vx::ObjectSlot;
+using vx::RunDataHeader;
+using vx::RunHeader;
+
+namespace {
+
+constexpr int kSizes[] = {10, 1000, 10000};
+constexpr uint32_t kFillerId = vx::FourCC('H', 'O', 'S', 'T');  // an object of the host's own kinds
+constexpr size_t kFillerSize = 0x300;                          // room for an engine's message routine
+
+// ---------------------------------------------------------------- a lean host
+
+// The parameters of the routine being called, in fetch order. Nothing here allocates, so that
+// the allocation counts belong to the plug-ins.
+struct Script {
+  uint32_t words[16];
+  int count = 0;
+  int next = 0;
+  void Set(std::initializer_list<uint32_t> list) {
+    count = 0;
+    next = 0;
+    for (uint32_t w : list) words[count++] = w;
+  }
+  uint32_t Next() { return next < count ? words[next++] : 0; }
+};
+Script g_script;
+char g_resultBuffer[4096];
+
+uint32_t VX_STDCALL HostFetchActionParam(RunDataHeader*, uint32_t, uint32_t) { return g_script.Next(); }
+uint32_t VX_STDCALL HostFetchFirst(RunDataHeader*, uint32_t, int32_t) {
+  g_script.next = 0;
+  return g_script.Next();
+}
+uint32_t VX_STDCALL HostFetchNext(RunDataHeader*, uint32_t, int32_t) { return g_script.Next(); }
+char* VX_STDCALL HostAllocResultString(RunDataHeader*, uint32_t, uint32_t size) {
+  return size <= sizeof g_resultBuffer ? g_resultBuffer : nullptr;
+}
+int32_t VX_STDCALL HostRaiseOwnCondition(RunDataHeader*, int32_t, uint32_t) { return 0; }
+
+// The engine answers at once: every query gets a yes and a vector, nothing else is done.
+int32_t VX_CDECL EngineProc(RunDataHeader*, int32_t, EngineMessageBlock* request, EngineMessageBlock* reply) {
+  benchmark::DoNotOptimize(request);
+  if (reply != nullptr) {
+    reply->flag = 1;
+    reply->x = 1.0f;
+  }
+  return 0;
+}
+
+// A frame of `count` objects: slot 0 for the object under test (a record of `ownSize` bytes,
+// zero-filled, not created yet), host objects after it, the engine last.
+class BenchFrame {
+ public:
+  BenchFrame(int count, size_t ownSize) : slots_(size_t(count)) {
+    header_ = static_cast<RunHeader*>(std::calloc(1, sizeof(RunHeader)));
+    header_->raiseOwnCondition = &HostRaiseOwnCondition;
+    header_->allocResultString = &HostAllocResultString;
+    header_->hostFetchFirstExprParam = &HostFetchFirst;
+    header_->hostFetchNextExprParam = &HostFetchNext;
+    header_->fetchActionParam = &HostFetchActionParam;
+    header_->objectList = slots_.data();
+    header_->objectCount = count;
+    // The host objects' records side by side in one block; the own record apart, as large as needed.
+    fillers_ = static_cast<uint8_t*>(std::calloc(size_t(count), kFillerSize));
+    for (int i = 0; i < count; ++i) {
+      auto* rd = i == 0 ? static_cast<RunDataHeader*>(std::calloc(1, std::max(ownSize, kFillerSize)))
+                        : reinterpret_cast<RunDataHeader*>(fillers_ + size_t(i) * kFillerSize);
+      rd->objectNumber = int16_t(i);
+      rd->creationId = 1;
+      rd->runHeader = header_;
+      rd->identifier = kFillerId;
+      slots_[size_t(i)].object = rd;
+    }
+    ownSize_ = ownSize;
+    engine_ = slots_.back().object;
+    engine_->identifier = vx::kEngineId;
+    reinterpret_cast<vx::EngineRunData*>(engine_)->messageProc = &EngineProc;
+  }
+  ~BenchFrame() {
+    std::free(slots_[0].object);
+    std::free(fillers_);
+    std::free(header_);
+  }
+  BenchFrame(const BenchFrame&) = delete;
+  BenchFrame& operator=(const BenchFrame&) = delete;
+
+  RunDataHeader* own() const { return slots_[0].object; }
+  RunDataHeader* engine() const { return engine_; }
+  RunDataHeader* at(int i) const { return slots_[size_t(i)].object; }
+  int count() const { return int(slots_.size()); }
+  // The host's zero fill of a new object's record, keeping its place in the frame.
+  void ZeroOwn(uint32_t identifier) {
+    RunDataHeader* rd = own();
+    std::memset(rd, 0, ownSize_);
+    rd->objectNumber = 0;
+    rd->creationId = 1;
+    rd->runHeader = header_;
+    rd->identifier = identifier;
+  }
+
+ private:
+  std::vector<ObjectSlot> slots_;
+  RunHeader* header_ = nullptr;
+  uint8_t* fillers_ = nullptr;
+  RunDataHeader* engine_ = nullptr;
+  size_t ownSize_ = 0;
+};
+
+// ---------------------------------------------------------------- loading a plug-in
+
+struct RegistryView {
+  const vx::AceTable* tables[3];
+  void (*setTeardownObserver)(vx::TeardownObserver);
+};
+
+class Plugin {
+ public:
+  explicit Plugin(const std::string& name) : name_(name) {
+    handle_ = Open(name);
+    if (handle_ == nullptr) throw std::runtime_error("cannot load " + name + ": " + dlerror());
+    if (!Start(handle_, &infos_)) throw std::runtime_error("DllMain refused " + name);
+    create_ = Sym<CreateFn>("CreateRunObject");
+    handle1_ = Sym<HandleFn>("HandleRunObject");
+    destroy_ = Sym<DestroyFn>("DestroyRunObject");
+    runDataSize_ = size_t(Sym<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize")(0, 0));
+    view_ = Sym<const RegistryView* (*)()>("VxRegistryForTests")();
+  }
+  ~Plugin() { dlclose(handle_); }
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  static void* Open(const std::string& name) {
+    const std::string path = std::string(VX_PLUGIN_DIR) + "/" + name + ".so";
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  // DllMain with the attach notification (the routine arrays are built), then the host's query.
+  static bool Start(void* handle, vx::RunObjectInfos* infos) {
+    auto dllMain = reinterpret_cast<int(VX_STDCALL*)(void*, uint32_t, void*)>(dlsym(handle, "DllMain"));
+    auto getInfos =
+        reinterpret_cast<int32_t(VX_STDCALL*)(uint32_t, vx::RunObjectInfos*)>(dlsym(handle, "GetRunObjectInfos"));
+    if (dllMain == nullptr || getInfos == nullptr || dllMain(handle, 1, nullptr) != 1) return false;
+    getInfos(0, infos);
+    return true;
+  }
+
+  const vx::RunObjectInfos& infos() const { return infos_; }
+  size_t runDataSize() const { return runDataSize_; }
+
+  // The host number of the entry with this title.
+  int Number(vx::AceKind kind, const char* title) const {
+    const vx::AceTable& table = *view_->tables[int(kind)];
+    for (size_t i = 0; i < table.size(); ++i)
+      if (std::strcmp(table[i]->title, title) == 0) return int(i);
+    throw std::runtime_error(name_ + " has no entry \"" + title + "\"");
+  }
+  vx::ActionRoutine Action(const char* title) const {
+    return infos_.actions[Number(vx::AceKind::Action, title)];
+  }
+  vx::ConditionRoutine Condition(const char* title) const {
+    return infos_.conditions[Number(vx::AceKind::Condition, title)];
+  }
+  vx::ExpressionRoutine Expression(const char* title) const {
+    return infos_.expressions[Number(vx::AceKind::Expression, title)];
+  }
+
+  int32_t Create(RunDataHeader* rd, const void* edit) const {
+    vx::CreationRecord creation{};
+    return create_(rd, edit, &creation);
+  }
+  int32_t Handle(RunDataHeader* rd) const { return handle1_(rd); }
+  int32_t Destroy(RunDataHeader* rd) const { return destroy_(rd, 0); }
+
+ private:
+  using CreateFn = int32_t(VX_STDCALL*)(RunDataHeader*, const void*, vx::CreationRecord*);
+  using HandleFn = int32_t(VX_STDCALL*)(RunDataHeader*);
+  using DestroyFn = int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t);
+  template <typename F>
+  F Sym(const char* symbol) const {
+    void* p = dlsym(handle_, symbol);
+    if (p == nullptr) throw std::runtime_error(name_ + " does not export " + symbol);
+    return reinterpret_cast<F>(p);
+  }
+
+  std::string name_;
+  void* handle_ = nullptr;
+  vx::RunObjectInfos infos_{};
+  size_t runDataSize_ = 0;
+  const RegistryView* view_ = nullptr;
+  CreateFn create_ = nullptr;
+  HandleFn handle1_ = nullptr;
+  DestroyFn destroy_ = nullptr;
+};
+
+// ---------------------------------------------------------------- the baselines
+
+// Exactly what the rules require before a message to a remembered engine: one walk of the object
+// list to it, one zero-filled block (two for a query: the reply), one call of its message routine.
+__attribute__((noinline)) bool WalkTo(const RunDataHeader* object, RunDataHeader* self) {
+  const RunHeader* header = self->runHeader;
+  const int32_t count = header->objectCount;
+  const ObjectSlot* slot = header->objectList;
+  for (int32_t seen = 0; seen < count; ++slot) {
+    if (slot->object == nullptr) continue;
+    ++seen;
+    if (slot->object == object) return true;
+  }
+  return false;
+}
+
+__attribute__((noinline)) void BaselineSend(RunDataHeader* self, RunDataHeader* engine, bool query) {
+  if (!WalkTo(engine, self)) return;
+  EngineMessageBlock request;
+  std::memset(&request, 0, sizeof request);
+  request.addressee = vx::Word(engine);
+  EngineMessageBlock reply;
+  if (query) std::memset(&reply, 0, sizeof reply);
+  vx::MessageProcOf(engine)(engine, vx::MSG_ATTACH_LIGHT, &request, query ? &reply : nullptr);
+  benchmark::DoNotOptimize(reply.x);
+}
+
+// The same minimum inside a routine of each kind, as the host calls it through its routine array:
+// what the setter pattern, the expression reader and the query rules require and nothing more.
+// The baseline object keeps its value at +0x200 and its remembered engine at +0x204.
+struct BaselineObject {
+  static float& Value(RunDataHeader* rd) { return *reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rd) + 0x200); }
+  static RunDataHeader*& Engine(RunDataHeader* rd) {
+    return *reinterpret_cast<RunDataHeader**>(reinterpret_cast<uint8_t*>(rd) + 0x204);
+  }
+  static uint32_t& ReaderStep(RunDataHeader* rd) {
+    return *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(rd) + 0x208);
+  }
+};
+
+// Setter: fetch the value through the host, store it, then the guarded attach message.
+int32_t VX_STDCALL BaselineSetter(RunDataHeader* rd, uint32_t, uint32_t) {
+  const uint32_t bits = rd->runHeader->fetchActionParam(rd, vx::kFetchFloat, 0);
+  std::memcpy(&BaselineObject::Value(rd), &bits, 4);
+  RunDataHeader* engine = BaselineObject::Engine(rd);
+  if (engine == nullptr || !WalkTo(engine, rd)) return 0;
+  EngineMessageBlock request;
+  std::memset(&request, 0, sizeof request);
+  request.addressee = vx::Word(engine);
+  request.extra = vx::Word(rd);
+  vx::MessageProcOf(engine)(engine, vx::MSG_ATTACH_LIGHT, &request, nullptr);
+  return 0;
+}
+
+// Expression: the reader's step remembered and put back, `fetches` parameters through the host,
+// the stored value answered as a float.
+template <int Fetches>
+int32_t VX_STDCALL BaselineExpression(RunDataHeader* rd, uint32_t param) {
+  const uint32_t saved = BaselineObject::ReaderStep(rd);
+  BaselineObject::ReaderStep(rd) = 1;
+  for (int i = 0; i < Fetches; ++i) {
+    const auto fetch = i == 0 ? rd->runHeader->hostFetchFirstExprParam : rd->runHeader->hostFetchNextExprParam;
+    benchmark::DoNotOptimize(fetch(rd, vx::kExprInt, int32_t(int16_t(param))));
+  }
+  const float value = BaselineObject::Value(rd);
+  BaselineObject::ReaderStep(rd) = saved;
+  rd->flags = uint16_t(rd->flags | vx::kFloatResultFlag);
+  return int32_t(vx::FloatBits(value));
+}
+
+// Query: an expression that asks the remembered engine: guard, request and reply blocks, the
+// answer stored back and returned.
+int32_t VX_STDCALL BaselineQuery(RunDataHeader* rd, uint32_t) {
+  const uint32_t saved = BaselineObject::ReaderStep(rd);
+  BaselineObject::ReaderStep(rd) = 1;
+  RunDataHeader* engine = BaselineObject::Engine(rd);
+  if (engine != nullptr && WalkTo(engine, rd)) {
+    EngineMessageBlock request;
+    std::memset(&request, 0, sizeof request);
+    request.addressee = vx::Word(engine);
+    request.a = 0;
+    EngineMessageBlock reply;
+    std::memset(&reply, 0, sizeof reply);
+    vx::MessageProcOf(engine)(engine, vx::MSG_GET_POSITION, &request, &reply);
+    BaselineObject::Value(rd) = reply.x;
+  }
+  BaselineObject::ReaderStep(rd) = saved;
+  rd->flags = uint16_t(rd->flags | vx::kFloatResultFlag);
+  return int32_t(vx::FloatBits(BaselineObject::Value(rd)));
+}
+
+// A query by fixed values (a node and an engine named by the game, as the first-person camera's
+// conditions take them): two lookups that read every object's fixed value up to the one found,
+// then the request and reply blocks.
+__attribute__((noinline)) RunDataHeader* FindByFixedValue(int32_t fixedValue, RunDataHeader* self) {
+  const RunHeader* header = self->runHeader;
+  const int32_t count = header->objectCount;
+  const ObjectSlot* slot = header->objectList;
+  for (int32_t seen = 0; seen < count; ++slot) {
+    if (slot->object == nullptr) continue;
+    ++seen;
+    if (vx::FixedValueOf(slot->object) == fixedValue) return slot->object;
+  }
+  return nullptr;
+}
+
+int32_t VX_STDCALL BaselineLookupQuery(RunDataHeader* rd, uint32_t, uint32_t) {
+  const int32_t nodeValue = int32_t(rd->runHeader->fetchActionParam(rd, vx::kFetchInt, 0));
+  const int32_t engineValue = int32_t(rd->runHeader->fetchActionParam(rd, vx::kFetchInt, 0));
+  RunDataHeader* node = FindByFixedValue(nodeValue, rd);
+  RunDataHeader* engine = FindByFixedValue(engineValue, rd);
+  if (node == nullptr || engine == nullptr || engine->identifier != vx::kEngineId) return 0;
+  EngineMessageBlock request;
+  std::memset(&request, 0, sizeof request);
+  request.addressee = vx::Word(engine);
+  request.subject = vx::Word(node);
+  EngineMessageBlock reply;
+  std::memset(&reply, 0, sizeof reply);
+  vx::MessageProcOf(engine)(engine, vx::MSG_GET_FALL_STATE, &request, &reply);
+  return reply.flag;
+}
+
+// Creation + first frame + destruction as the rules make them: the host's zero fill, the 8-byte
+// parameter reader allocated and freed, the automatic attachment's walk over every object's
+// identifier and its attach message, the liveness walk and the detach message.
+__attribute__((noinline)) void BaselineLifecycle(BenchFrame& frame) {
+  frame.ZeroOwn(kFillerId);
+  RunDataHeader* self = frame.own();
+  void* reader = std::malloc(8);
+  benchmark::DoNotOptimize(reader);
+  RunDataHeader* engine = nullptr;
+  const RunHeader* header = self->runHeader;
+  const ObjectSlot* slot = header->objectList;
+  for (int32_t seen = 0; seen < header->objectCount; ++slot) {
+    if (slot->object == nullptr) continue;
+    ++seen;
+    const uint32_t id = slot->object->identifier;
+    if (id != vx::kEngineId && id != vx::kEngineSideId) continue;
+    engine = slot->object;
+    EngineMessageBlock request;
+    std::memset(&request, 0, sizeof request);
+    request.addressee = vx::Word(engine);
+    vx::MessageProcOf(engine)(engine, vx::MSG_ATTACH_LIGHT, &request, nullptr);
+  }
+  BaselineSend(self, engine, false);
+  std::free(reader);
+}
+
+// ---------------------------------------------------------------- the plug-ins' routines
+
+// How each plug-in is driven: its file, the "Auto Add to Engine" byte of its edit data, and the
+// routines picked for each row (by title, so that the rows follow the tables).
+struct Subject {
+  const char* label;
+  const char* file;
+  int autoAddOffset;  // -1: no automatic attachment
+  const char* setter;
+  const char* expression;
+  const char* query;  // null: the plug-in asks the engine nothing from an expression
+  bool queryIsCondition;
+  const char* expressionBaseline;
+  const char* queryBaseline;
+};
+
+const Subject kSubjects[] = {
+    {"light", "VorlanxLI", 0x82, "Set X Coordinate to %0", "AmbientColour(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"primitive", "VorlanxPR", 0xAC, "Set X Coordinate to %0", "PrimType(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"billboard", "VorlanxBI", 0x6E, "Set X Coordinate to %0", "Width(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"camera", "VorlanxCA", 0x85, "Set X Coordinate to %0", "AutoCull(", "XPosition(", false, "baseline expression",
+     "baseline query"},
+    {"materials", "VorlanxMA", -1, "Set Material %0's Type Data One to %1", "MaterialsTypeData(",
+     "Set Vertex Shader Constant (One Float) (%0: %1)", false, "baseline expression 1", "baseline setter"},
+    {"movement", "VorlanxMO", -1, "Set Node: %0's Movement speed to %1", "NodesMovementSpeed(",
+     "%o : FPS Camera: %0 is falling due to gravity", true, "baseline expression 1", "baseline lookup query"},
+    {"image overlay", "VorlanxIM", 0x14, "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
+     "baseline expression", nullptr},
+    {"text overlay", "Vorlanx2T", 0x18, "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
+     nullptr},
+};
+
+std::vector<uint8_t> EditDataFor(const Plugin& plugin, const Subject& subject) {
+  std::vector<uint8_t> edit(4096, 0);
+  vx::EditDataHeader header{};
+  header.size = plugin.infos().editDataSize;
+  header.version = plugin.infos().editDataVersion;
+  std::memcpy(edit.data(), &header, sizeof header);
+  if (subject.autoAddOffset >= 0) edit[size_t(subject.autoAddOffset)] = 1;
+  return edit;
+}
+
+// One plug-in object, created and attached in a frame of `count` objects.
+struct Fixture {
+  Fixture(const Plugin& p, const Subject& s, int count)
+      : plugin(p), subject(s), frame(count, p.runDataSize()), edit(EditDataFor(p, s)) {
+    frame.ZeroOwn(p.infos().identifier);
+    plugin.Create(frame.own(), edit.data());
+    plugin.Handle(frame.own());  // the first frame: the automatic attachment
+    Prepare();
+    PrepareScripts();
+  }
+  ~Fixture() { plugin.Destroy(frame.own()); }
+
+  RunDataHeader* own() const { return frame.own(); }
+  // A node for the movement rows: the first host object, near the start of the list.
+  RunDataHeader* node() const { return frame.at(1); }
+
+  // What each plug-in needs before its rows make sense.
+  void Prepare() {
+    const std::string label = subject.label;
+    if (label == "materials") {
+      static const char kName[] = "stone";
+      g_script.Set({vx::Word(kName)});
+      plugin.Action("Add New Material (%0)")(own(), 0, 0);
+      // As the shader-constants callback leaves them: the engine and its shader context.
+      auto* d = reinterpret_cast<vx::materials::MaterialsRunData*>(own());
+      d->CallbackEngine = frame.engine();
+      d->CallbackShaderServices = 1;
+    } else if (label == "movement") {
+      g_script.Set({uint32_t(vx::FixedValueOf(node())), vx::FloatBits(0), vx::FloatBits(0), vx::FloatBits(1e6f),
+                    vx::FloatBits(1), uint32_t(vx::FixedValueOf(frame.engine()))});
+      plugin.Action("Move a Node: %0 to x:%1, y:%2, z:%3, speed: %4, in %5")(own(), 0, 0);
+    }
+  }
+
+  // The parameters of each row's calls, worked out once so that a call costs the harness only the
+  // copy of a few words. The setter's value changes at every call (some setters send only on a
+  // change).
+  void PrepareScripts() {
+    static const char kConstant[] = "fade";
+    const std::string label = subject.label;
+    const uint32_t nodeValue = uint32_t(vx::FixedValueOf(node()));
+    for (uint32_t round = 0; round < 2; ++round) {
+      const uint32_t value = vx::FloatBits(float(round) + 1.0f);
+      if (label == "materials") {
+        setterScripts[round] = {0, value};
+      } else if (label == "movement") {
+        setterScripts[round] = {nodeValue, value};
+      } else if (label == "image overlay" || label == "text overlay") {
+        setterScripts[round] = {round + 1u};
+      } else {
+        setterScripts[round] = {value};
+      }
+    }
+    if (label == "materials") {
+      expressionScript = {0};
+      queryScript = {vx::Word(kConstant), vx::FloatBits(0.5f)};
+    } else if (label == "movement") {
+      expressionScript = {nodeValue};
+      queryScript = {nodeValue, uint32_t(vx::FixedValueOf(frame.engine()))};
+    }
+  }
+  static void Use(const std::vector<uint32_t>& words) {
+    g_script.count = int(words.size());
+    g_script.next = 0;
+    for (size_t i = 0; i < words.size(); ++i) g_script.words[i] = words[i];
+  }
+  void ScriptSetter(uint32_t round) { Use(setterScripts[round & 1u]); }
+  void ScriptExpression() { Use(expressionScript); }
+  void ScriptQuery() { Use(queryScript); }
+
+  std::vector<uint32_t> setterScripts[2];
+  std::vector<uint32_t> expressionScript;
+  std::vector<uint32_t> queryScript;
+
+  const Plugin& plugin;
+  const Subject& subject;
+  BenchFrame frame;
+  std::vector<uint8_t> edit;
+};
+
+// Allocations per iteration, reported as a counter of the benchmark.
+void ReportAllocations(benchmark::State& state, long allocations, const char* name = "allocs") {
+  state.counters[name] = benchmark::Counter(double(allocations) / double(std::max<int64_t>(1, state.iterations())));
+}
+
+// ---------------------------------------------------------------- the movement step
+
+constexpr int kMovementObjects = 2000;
+constexpr int kMovements = 1000;
+
+struct MovementFixture {
+  explicit MovementFixture(const Plugin& p) : plugin(p), frame(kMovementObjects, p.runDataSize()) {
+    frame.ZeroOwn(p.infos().identifier);
+    // The engine in the middle of the list, the moved nodes in every other slot.
+    engine = frame.at(kMovementObjects / 2);
+    std::swap(engine->identifier, frame.engine()->identifier);
+    reinterpret_cast<vx::EngineRunData*>(engine)->messageProc = &EngineProc;
+    plugin.Create(frame.own(), nullptr);
+    for (int i = 1; i < kMovementObjects && int(nodes.size()) < kMovements; i += 2)
+      if (frame.at(i) != engine) nodes.push_back(frame.at(i));
+    // Path movements towards far targets, so that none completes while it is measured.
+    for (RunDataHeader* node : nodes) {
+      g_script.Set({uint32_t(vx::FixedValueOf(node)), vx::FloatBits(0), vx::FloatBits(0), vx::FloatBits(1e6f),
+                    vx::FloatBits(1), uint32_t(vx::FixedValueOf(engine))});
+      plugin.Action("Move a Node: %0 to x:%1, y:%2, z:%3, speed: %4, in %5")(frame.own(), 0, 0);
+    }
+    plugin.Handle(frame.own());
+  }
+  ~MovementFixture() { plugin.Destroy(frame.own()); }
+
+  const Plugin& plugin;
+  BenchFrame frame;
+  RunDataHeader* engine = nullptr;
+  std::vector<RunDataHeader*> nodes;
+};
+
+// ---------------------------------------------------------------- registration
+
+void RegisterAll() {
+  for (int size : kSizes) {
+    benchmark::RegisterBenchmark(("baseline/" + std::to_string(size)).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      for (auto _ : state) BaselineSend(frame.own(), frame.engine(), false);
+    });
+    const std::string suffix = "/" + std::to_string(size);
+    benchmark::RegisterBenchmark(("baseline setter" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      BaselineObject::Engine(frame.own()) = frame.engine();
+      vx::ActionRoutine volatile routine = &BaselineSetter;
+      const std::vector<uint32_t> scripts[2] = {{vx::FloatBits(1.0f)}, {vx::FloatBits(2.0f)}};
+      uint32_t round = 0;
+      for (auto _ : state) {
+        Fixture::Use(scripts[round++ & 1u]);
+        routine(frame.own(), 0, 0);
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline expression" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ExpressionRoutine volatile routine = &BaselineExpression<0>;
+      const std::vector<uint32_t> script;
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline expression 1" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ExpressionRoutine volatile routine = &BaselineExpression<1>;
+      const std::vector<uint32_t> script = {0};
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline query" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      BaselineObject::Engine(frame.own()) = frame.engine();
+      vx::ExpressionRoutine volatile routine = &BaselineQuery;
+      const std::vector<uint32_t> script;
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline lookup query" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ConditionRoutine volatile routine = &BaselineLookupQuery;
+      const std::vector<uint32_t> script = {uint32_t(vx::FixedValueOf(frame.at(1))),
+                                            uint32_t(vx::FixedValueOf(frame.engine()))};
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0, 0));
+      }
+    });
+    benchmark::RegisterBenchmark(("baseline lifecycle/" + std::to_string(size)).c_str(),
+                                 [size](benchmark::State& state) {
+                                   BenchFrame frame(size, 0x500);
+                                   for (auto _ : state) BaselineLifecycle(frame);
+                                 });
+  }
+
+  for (const Subject& subject : kSubjects) {
+    const Subject* s = &subject;
+    for (int size : kSizes) {
+      const std::string suffix = "/" + std::to_string(size);
+      benchmark::RegisterBenchmark((std::string(s->label) + " setter" + suffix).c_str(),
+                                   [s, size](benchmark::State& state) {
+                                     const Plugin plugin(s->file);  // loaded for this row only: the load rows unload it
+                                     Fixture f(plugin, *s, size);
+                                     vx::ActionRoutine setter = plugin.Action(s->setter);
+                                     uint32_t round = 0;
+                                     const vxt::AllocationWindow window;
+                                     for (auto _ : state) {
+                                       f.ScriptSetter(round++);
+                                       setter(f.own(), 0, 0);
+                                     }
+                                     ReportAllocations(state, window.count());
+                                   });
+      benchmark::RegisterBenchmark((std::string(s->label) + " expression" + suffix).c_str(),
+                                   [s, size](benchmark::State& state) {
+                                     const Plugin plugin(s->file);  // loaded for this row only: the load rows unload it
+                                     Fixture f(plugin, *s, size);
+                                     vx::ExpressionRoutine expression = plugin.Expression(s->expression);
+                                     const vxt::AllocationWindow window;
+                                     for (auto _ : state) {
+                                       f.ScriptExpression();
+                                       benchmark::DoNotOptimize(expression(f.own(), 0x1234));
+                                     }
+                                     ReportAllocations(state, window.count());
+                                   });
+      if (s->query != nullptr) {
+        benchmark::RegisterBenchmark(
+            (std::string(s->label) + " query" + suffix).c_str(), [s, size](benchmark::State& state) {
+              const Plugin plugin(s->file);  // loaded for this row only: the load rows unload it
+              Fixture f(plugin, *s, size);
+              const vxt::AllocationWindow window;
+              if (s->queryIsCondition) {
+                vx::ConditionRoutine condition = plugin.Condition(s->query);
+                for (auto _ : state) {
+                  f.ScriptQuery();
+                  benchmark::DoNotOptimize(condition(f.own(), 0, 0));
+                }
+              } else if (std::strchr(s->query, '%') != nullptr) {
+                vx::ActionRoutine action = plugin.Action(s->query);
+                for (auto _ : state) {
+                  f.ScriptQuery();
+                  action(f.own(), 0, 0);
+                }
+              } else {
+                vx::ExpressionRoutine expression = plugin.Expression(s->query);
+                for (auto _ : state) {
+                  f.ScriptQuery();
+                  benchmark::DoNotOptimize(expression(f.own(), 0x1234));
+                }
+              }
+              ReportAllocations(state, window.count());
+            });
+      }
+      benchmark::RegisterBenchmark(
+          (std::string(s->label) + " lifecycle" + suffix).c_str(), [s, size](benchmark::State& state) {
+            const Plugin plugin(s->file);  // loaded for this row only: the load rows unload it
+            BenchFrame frame(size, plugin.runDataSize());
+            const std::vector<uint8_t> edit = EditDataFor(plugin, *s);
+            long frameAllocations = 0;
+            const vxt::AllocationWindow window;
+            for (auto _ : state) {
+              frame.ZeroOwn(plugin.infos().identifier);
+              plugin.Create(frame.own(), edit.data());
+              const vxt::AllocationWindow first;
+              plugin.Handle(frame.own());
+              frameAllocations += first.count();
+              plugin.Destroy(frame.own());
+            }
+            ReportAllocations(state, window.count());
+            ReportAllocations(state, frameAllocations, "frame allocs");
+          });
+    }
+  }
+
+  benchmark::RegisterBenchmark("movement walks/2000", [](benchmark::State& state) {
+    const Plugin plugin("VorlanxMO");
+    MovementFixture f(plugin);
+    RunDataHeader* self = f.frame.own();
+    for (auto _ : state) {
+      // Per movement and frame: is the engine still in the frame, is the node.
+      for (RunDataHeader* node : f.nodes) {
+        benchmark::DoNotOptimize(WalkTo(f.engine, self));
+        benchmark::DoNotOptimize(WalkTo(node, self));
+      }
+    }
+  });
+  benchmark::RegisterBenchmark("movement step/2000", [](benchmark::State& state) {
+    const Plugin plugin("VorlanxMO");
+    MovementFixture f(plugin);
+    const vxt::AllocationWindow window;
+    for (auto _ : state) f.plugin.Handle(f.frame.own());
+    ReportAllocations(state, window.count());
+  });
+
+  // Loading: the library mapped, its entries registered by their static objects, the routine
+  // arrays built by DllMain, and unloaded again. The framework's own plug-in for the tests, with a
+  // handful of entries, is the baseline.
+  for (const char* file : {"VorlanxTF", "VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO",
+                           "VorlanxBI", "VorlanxIM", "Vorlanx2T"}) {
+    benchmark::RegisterBenchmark((std::string("load ") + file + "/1").c_str(), [file](benchmark::State& state) {
+      for (auto _ : state) {
+        void* handle = Plugin::Open(file);
+        vx::RunObjectInfos infos{};
+        if (handle == nullptr || !Plugin::Start(handle, &infos)) {
+          state.SkipWithError("cannot load the plug-in");
+          break;
+        }
+        dlclose(handle);
+      }
+    });
+  }
+}
+
+// ---------------------------------------------------------------- the table
+
+struct Result {
+  double seconds = 0;  // per iteration
+  std::map<std::string, double> counters;
+};
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // With repetitions, the fastest one: the others met more interference from the machine.
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      auto found = results.find(run.benchmark_name());
+      if (found != results.end() && found->second.seconds <= seconds) continue;
+      Result& r = results[run.benchmark_name()];
+      r.seconds = seconds;
+      for (const auto& counter : run.counters) r.counters[counter.first] = counter.second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, Result> results;
+};
+
+int PrintTable(const std::map<std::string, Result>& results) {
+  auto find = [&](const std::string& name) -> const Result* {
+    auto it = results.find(name);
+    return it == results.end() ? nullptr : &it->second;
+  };
+  std::printf("\n%-26s %6s %8s %8s %8s  %s\n", "routine", "size", "ratio", "vs send", "allocs", "within target");
+  int misses = 0;
+  auto row = [&](const std::string& routine, const std::string& size, const std::string& baseline,
+                 const char* allocCounter, bool allocsMustBeZero) {
+    const Result* r = find(routine + "/" + size);
+    const Result* b = find(baseline + "/" + size);
+    if (r == nullptr || b == nullptr || b->seconds <= 0) return;
+    const double ratio = r->seconds / b->seconds;
+    const Result* send = find("baseline/" + size);  // the bare walk, block and call
+    char sendText[16] = "-";
+    if (send != nullptr && send->seconds > 0) std::snprintf(sendText, sizeof sendText, "%.2f", r->seconds / send->seconds);
+    auto it = r->counters.find("allocs");
+    const double allocs = it == r->counters.end() ? 0.0 : it->second;
+    double checked = allocs;
+    if (allocCounter != nullptr) {
+      auto c = r->counters.find(allocCounter);
+      checked = c == r->counters.end() ? 0.0 : c->second;
+    }
+    const bool ok = ratio <= 1.5 && (!allocsMustBeZero || checked == 0.0);
+    if (!ok) ++misses;
+    char allocText[32];
+    if (allocCounter != nullptr)
+      std::snprintf(allocText, sizeof allocText, "%.0f/%.0f", allocs, checked);
+    else
+      std::snprintf(allocText, sizeof allocText, "%.0f", allocs);
+    std::printf("%-26s %6s %8.2f %8s %8s  %s\n", routine.c_str(), size.c_str(), ratio, sendText, allocText,
+                ok ? "yes" : "NO");
+  };
+  for (const Subject& s : kSubjects) {
+    for (int size : kSizes) {
+      const std::string n = std::to_string(size);
+      const std::string label = s.label;
+      row(label + " setter", n, "baseline setter", nullptr, true);
+      row(label + " expression", n, s.expressionBaseline, nullptr, true);
+      if (s.query != nullptr) row(label + " query", n, s.queryBaseline, nullptr, true);
+      row(label + " lifecycle", n, "baseline lifecycle", "frame allocs", true);
+    }
+  }
+  row("movement step", "2000", "movement walks", nullptr, true);
+  for (const char* file : {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO", "VorlanxBI",
+                           "VorlanxIM", "Vorlanx2T"})
+    row(std::string("load ") + file, "1", "load VorlanxTF", nullptr, false);
+  std::printf("\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"
+              "same kind called the same way, doing only what the rules require: a setter fetches its value,\n"
+              "stores it, walks the list to the engine at its end, zeroes one block and calls the engine; an\n"
+              "expression keeps its reader's step and answers a stored value (with one parameter fetched where\n"
+              "the routine takes one); a query walks to the engine and zeroes a request and a reply block (a\n"
+              "query by fixed values: two lookups); creation + first frame + destruction: the zero fill, the\n"
+              "reader allocated and freed, the attachment walk and message, the liveness walk and detach\n"
+              "message; the movement step: two liveness walks per movement; loading: the framework's test\n"
+              "plug-in. vs send: the same time over the bare walk to the engine, zeroed block and call.\n"
+              "allocs: heap allocations per call (lifecycle: whole call/first frame).\n"
+              "target: ratio <= 1.5, no allocation in a setter, expression, query or frame step.\n");
+  std::printf("%d routine(s) outside the target\n", misses);
+  return misses;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  vxt::User32().record = false;  // the movement's frame reads the cursor: the stand-in must not allocate
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  try {
+    RegisterAll();
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintTable(reporter.results);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorlanx_bench: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
