@@ -291,6 +291,9 @@ class BadInput : public ::testing::TestWithParam<PluginCase> {
     ResetKernel32();
     ResetUser32();
     lib = std::make_unique<PluginLibrary>(GetParam().name);
+    // The parameter types come from the registry view; the .qpx files are walked by the
+    // differential test, against their twins.
+    VX_SKIP_WITHOUT_REGISTRY(*lib);
   }
 
   int32_t Call(Frame& frame, AceKind kind, int number, std::vector<Param> params, RunDataHeader* rd) {
