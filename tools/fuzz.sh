@@ -30,7 +30,11 @@ fi
 build=build/fuzz-i686
 cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686-clang.cmake \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON >/dev/null
-cmake --build "$build" -j 3 >/dev/null
+if ! cmake --build "$build" -j 3 >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  echo "fuzz targets: the build failed"
+  exit 1
+fi
 
 EMULATOR=$(command -v qemu-i386-static || command -v qemu-i386)
 # The leak checker hangs under the emulator, and a small quarantine keeps the 32-bit process's
