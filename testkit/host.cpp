@@ -1,15 +1,27 @@
 #include "testkit/host.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "framework/services.h"
+#include "testkit/pe_loader.h"
+#include "testkit/win32_imports.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"
+#endif
+#ifndef VX_DIST_DIR
+#error "VX_DIST_DIR must name the folder of the shipped .qpx files"
+#endif
+#ifndef VX_TEST_ONLY_PLUGINS
+#error "VX_TEST_ONLY_PLUGINS must list the plug-ins built only for the tests"
 #endif
 
 namespace vxt {
@@ -25,26 +37,93 @@ struct RegistryView {
 };
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& name) : name_(name) {
-  const std::string path = std::string(VX_PLUGIN_DIR) + "/" + name + ".so";
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + path + ": " + dlerror());
-  auto dllMain = Export<int(VX_STDCALL*)(void*, uint32_t, void*)>("DllMain");
-  if (dllMain == nullptr || dllMain(handle_, 1, nullptr) != 1) throw std::runtime_error("DllMain refused " + name);
+PluginImage ProcessPluginImage() {
+  static const PluginImage image = [] {
+    const char* choice = std::getenv("VX_PLUGIN_IMAGE");
+    if (choice == nullptr || std::strcmp(choice, "") == 0 || std::strcmp(choice, "twin") == 0) return PluginImage::Twin;
+    if (std::strcmp(choice, "qpx") == 0) return PluginImage::Qpx;
+    throw std::runtime_error(std::string("VX_PLUGIN_IMAGE must be \"twin\" or \"qpx\", not \"") + choice + "\"");
+  }();
+  return image;
+}
+
+const char* ImageName(PluginImage image) { return image == PluginImage::Qpx ? ".qpx" : "Linux twin"; }
+
+namespace {
+bool TestOnly(const std::string& name) {
+  const std::string list = std::string(",") + VX_TEST_ONLY_PLUGINS + ",";
+  return list.find("," + name + ",") != std::string::npos;
+}
+}  // namespace
+
+PluginLibrary::PluginLibrary(const std::string& name) : PluginLibrary(name, ProcessPluginImage()) {}
+
+PluginLibrary::PluginLibrary(const std::string& name, PluginImage image)
+    : name_(name), image_(TestOnly(name) ? PluginImage::Twin : image) {
+  if (image_ == PluginImage::Qpx) {
+    // The loader runs the image's start-up and its entry point with the attach notification.
+    pe_ = PeImage::Load(std::string(VX_DIST_DIR) + "/" + name + ".qpx");
+  } else {
+    const std::string path = std::string(VX_PLUGIN_DIR) + "/" + name + ".so";
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + path + ": " + dlerror());
+    auto dllMain = Export<int(VX_STDCALL*)(void*, uint32_t, void*)>("DllMain");
+    if (dllMain == nullptr || dllMain(handle_, 1, nullptr) != 1) throw std::runtime_error("DllMain refused " + name);
+  }
   auto getInfos = Export<int32_t(VX_STDCALL*)(uint32_t, vx::RunObjectInfos*)>("GetRunObjectInfos");
-  getInfos(0, &infos_);
   auto dataSize = Export<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize");
+  if (getInfos == nullptr || dataSize == nullptr) throw std::runtime_error(name + " lacks the information entry points");
+  getInfos(0, &infos_);
   runDataSize_ = dataSize(0, 0);
 }
 
 PluginLibrary::~PluginLibrary() {
+  pe_.reset();
   if (handle_ != nullptr) dlclose(handle_);
 }
 
-void* PluginLibrary::Symbol(const char* name) const { return dlsym(handle_, name); }
+void* PluginLibrary::Symbol(const char* name) const { return pe_ != nullptr ? pe_->Export(name) : dlsym(handle_, name); }
+
+namespace {
+struct Extent {
+  const void* base;
+  uintptr_t low = UINTPTR_MAX, high = 0;
+};
+int AddSegments(dl_phdr_info* info, size_t, void* data) {
+  auto* extent = static_cast<Extent*>(data);
+  bool mine = false;
+  for (int i = 0; i < info->dlpi_phnum && !mine; ++i)
+    mine = info->dlpi_phdr[i].p_type == PT_LOAD && uintptr_t(extent->base) == info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+  if (!mine) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+    const uintptr_t start = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+    extent->low = std::min(extent->low, start);
+    extent->high = std::max(extent->high, uintptr_t(start + info->dlpi_phdr[i].p_memsz));
+  }
+  return 1;
+}
+}  // namespace
+
+bool PluginLibrary::Owns(const void* p) const {
+  if (pe_ != nullptr) return pe_->Contains(p);
+  if (ownHigh_ == 0) {
+    // The twin's loaded segments, found once from the segment that holds its first byte.
+    Dl_info own{};
+    if (dladdr(Symbol("GetInfos"), &own) == 0) return false;
+    Extent extent{own.dli_fbase};
+    dl_iterate_phdr(&AddSegments, &extent);
+    ownLow_ = extent.low;
+    ownHigh_ = extent.high;
+  }
+  return uintptr_t(p) >= ownLow_ && uintptr_t(p) < ownHigh_;
+}
 
 const vx::AceTable& PluginLibrary::table(vx::AceKind kind) const {
   auto view = Export<const RegistryView* (*)()>("VxRegistryForTests");
+  if (view == nullptr)
+    throw std::logic_error(name_ + " (" + ImageName(image_) +
+                           ") has no registry view: start the test with VX_SKIP_WITHOUT_REGISTRY(lib)");
   return *view()->tables[int(kind)];
 }
 
@@ -215,23 +294,35 @@ RunDataHeader* Frame::Create(PluginLibrary& lib, const void* editData, int32_t x
   creation.x = x;
   creation.y = y;
   auto create = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, const void*, vx::CreationRecord*)>("CreateRunObject");
-  if (create(rd, editData, &creation) != 0) errors.push_back("CreateRunObject did not return 0");
+  if (Guarded([&] { return create(rd, editData, &creation); }) != 0)
+    errors.push_back("CreateRunObject did not return 0");
   return rd;
 }
 
 int32_t Frame::Handle(PluginLibrary& lib, RunDataHeader* rd) {
-  return lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*)>("HandleRunObject")(rd);
+  auto handle = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*)>("HandleRunObject");
+  return Guarded([&] { return handle(rd); });
 }
 
 void Frame::Destroy(PluginLibrary& lib, RunDataHeader* rd) {
   auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
-  if (destroy(rd, 0xDEADBEEF) != 0) errors.push_back("DestroyRunObject did not return 0");
+  if (Guarded([&] { return destroy(rd, 0xDEADBEEF); }) != 0) errors.push_back("DestroyRunObject did not return 0");
   RemoveObject(rd);
+}
+
+int32_t Frame::Guarded(const std::function<int32_t()>& call) {
+  int32_t result = 0;
+  std::string failure;
+  if (!win32::GuardedCall([&] { result = call(); }, &failure)) {
+    errors.push_back(failure);
+    ADD_FAILURE() << failure;
+  }
+  return result;
 }
 
 int32_t Frame::Run(Call call, const std::function<int32_t()>& invoke) {
   calls_.push_back(std::move(call));
-  const int32_t result = invoke();
+  const int32_t result = Guarded(invoke);
   lastUnfetched = int(calls_.back().params.size() - calls_.back().next);
   calls_.pop_back();
   return result;

@@ -16,11 +16,22 @@ namespace vxt {
 
 using vx::RunDataHeader;
 
+class PeImage;
+
+// Which build of a plug-in a test drives: the Linux twin (a shared object of the Linux build) or
+// the shipped 32-bit Windows DLL (the .qpx of dist/, run through the test kit's PE loader).
+enum class PluginImage { Twin, Qpx };
+// The process's choice, from the environment: VX_PLUGIN_IMAGE=qpx drives the .qpx files, unset or
+// "twin" the twins. Plug-ins made only for the tests have no .qpx and always load as twins.
+PluginImage ProcessPluginImage();
+const char* ImageName(PluginImage image);
+
 // A loaded plug-in, driven only through its exports and routine arrays.
 class PluginLibrary {
  public:
   // `name` is the deliverable's name, e.g. "VorlanxLI".
   explicit PluginLibrary(const std::string& name);
+  PluginLibrary(const std::string& name, PluginImage image);
   ~PluginLibrary();
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
@@ -33,16 +44,33 @@ class PluginLibrary {
 
   const vx::RunObjectInfos& infos() const { return infos_; }
   int32_t runDataSize() const { return runDataSize_; }
-  // The registry as the plug-in built it (a test-only view of the Linux build).
+  // The registry as the plug-in built it: a test-only view that only the Linux twins export.
+  // A test that reads it starts with VX_SKIP_WITHOUT_REGISTRY(lib).
   const vx::AceTable& table(vx::AceKind kind) const;
+  bool hasRegistry() const { return Symbol("VxRegistryForTests") != nullptr; }
   const std::string& name() const { return name_; }
+  PluginImage image() const { return image_; }
+  // Whether `p` lies in the plug-in's own code or static data.
+  bool Owns(const void* p) const;
 
  private:
   std::string name_;
+  PluginImage image_ = PluginImage::Twin;
   void* handle_ = nullptr;
+  std::unique_ptr<PeImage> pe_;
+  mutable uintptr_t ownLow_ = 0, ownHigh_ = 0;  // the twin's mapped extent, once asked
   vx::RunObjectInfos infos_{};
   int32_t runDataSize_ = 0;
 };
+
+// The registry view exists only in the Linux twins: a test that reads it runs on the twins and is
+// skipped, with this reason, on the .qpx.
+#define VX_SKIP_WITHOUT_REGISTRY(lib)                                                         \
+  do {                                                                                        \
+    if (!(lib).hasRegistry())                                                                 \
+      GTEST_SKIP() << (lib).name() << " (" << ::vxt::ImageName((lib).image())                 \
+                   << "): the registry view exists only in the Linux twins";                  \
+  } while (0)
 
 // One scripted parameter of an action, condition or expression call.
 struct Param {
@@ -131,6 +159,9 @@ class Frame {
   uint32_t FetchFor(Call::Kind kind, uint32_t modeOrKind, bool first, int32_t paramWord);
   int32_t RaiseFor(RunDataHeader* rd, int32_t number);
   char* ResultBuffer(uint32_t size);
+  // Calls into the plug-in: a fatal call of a .qpx (an import nothing serves, abort) ends only the
+  // call, as a failure of the test that names it (also kept in `errors`).
+  int32_t Guarded(const std::function<int32_t()>& call);
 
  private:
   struct Storage;

@@ -1,5 +1,6 @@
 #include "testkit/tavrel_standin.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vxt {
@@ -316,11 +317,15 @@ VX_EXPORT void VX_STDCALL BlitSurfaceRect(const vx::TavrelSurface* surface, vx::
   const vxt::TavrelStandIn::Pixels* from = SurfaceOf(surface, "BlitSurfaceRect");
   vxt::TavrelStandIn::Pixels* to = SurfaceOf(destination, "BlitSurfaceRect destination");
   if (from == nullptr || to == nullptr) return;
-  for (int64_t y = 0; y < height; ++y) {
-    for (int64_t x = 0; x < width; ++x) {
+  // Only the part of the rectangle that lies on both surfaces is visited: a rectangle of any size
+  // costs no more than the surfaces hold.
+  const int64_t x0 = std::max<int64_t>({0, -int64_t(sx), -int64_t(dx)});
+  const int64_t y0 = std::max<int64_t>({0, -int64_t(sy), -int64_t(dy)});
+  const int64_t x1 = std::min<int64_t>({width, int64_t(from->width) - sx, int64_t(to->width) - dx});
+  const int64_t y1 = std::min<int64_t>({height, int64_t(from->height) - sy, int64_t(to->height) - dy});
+  for (int64_t y = y0; y < y1; ++y) {
+    for (int64_t x = x0; x < x1; ++x) {
       const int64_t fx = sx + x, fy = sy + y, tx = dx + x, ty = dy + y;
-      if (fx < 0 || fy < 0 || fx >= from->width || fy >= from->height) continue;
-      if (tx < 0 || ty < 0 || tx >= to->width || ty >= to->height) continue;
       to->data[size_t(ty * to->width + tx)] = from->data[size_t(fy * from->width + fx)];
     }
   }

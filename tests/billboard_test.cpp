@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -167,6 +168,7 @@ PluginLibrary* Billboard::lib_ = nullptr;
 // ---------------------------------------------------------------- entry table and constants
 
 TEST_F(Billboard, EntriesInHostNumbering) {
+  VX_SKIP_WITHOUT_REGISTRY(lib());
   struct Row {
     AceKind kind;
     const char* title;
@@ -463,7 +465,13 @@ TEST_F(Billboard, WithoutAReaderEveryExpressionAnswersZero) {
   EXPECT_EQ(Syncs(), 1);
   frame.Destroy(lib(), rd);  // frees no reader
   destroyed = true;
-  delete reader;  // the reader the test took away
+  // The reader the test took away, freed by the allocator that made it: the twin's operator new is
+  // the program's, the .qpx's comes from its C runtime's malloc.
+  if (lib().image() == vxt::PluginImage::Qpx) {
+    std::free(reader);
+  } else {
+    delete reader;
+  }
 }
 
 // ---------------------------------------------------------------- per frame

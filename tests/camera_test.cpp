@@ -190,6 +190,7 @@ const std::vector<Row> kExpressions = {
 
 TEST(CameraTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxCA");
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size(), 12u);
   EXPECT_EQ(kActions.size(), 58u);
   EXPECT_EQ(kExpressions.size(), 62u);

@@ -92,6 +92,7 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
   for (const PluginRow& row : kPlugins) {
     SCOPED_TRACE(row.name);
     PluginLibrary lib(row.name);
+    VX_SKIP_WITHOUT_REGISTRY(lib);
     vx::RunObjectInfos infos;
     std::memset(&infos, 0xCC, sizeof infos);
     auto get = lib.Export<int32_t(VX_STDCALL*)(uint32_t, vx::RunObjectInfos*)>("GetRunObjectInfos");
@@ -295,6 +296,7 @@ TEST(Registry, EveryPluginsTablesFollowTheSharedRules) {
   for (const TableRules& rules : kTableRules) {
     SCOPED_TRACE(rules.name);
     PluginLibrary lib(rules.name);
+    VX_SKIP_WITHOUT_REGISTRY(lib);
     if (!HasEntries(lib.infos())) continue;
     const void* sharedZero3 = lib.Symbol("GetConditionMenu");
     ASSERT_NE(sharedZero3, nullptr);

@@ -182,6 +182,7 @@ PluginLibrary* ImageOverlay::lib_ = nullptr;
 // ---------------------------------------------------------------- entry table
 
 TEST_F(ImageOverlay, EntriesInHostNumbering) {
+  VX_SKIP_WITHOUT_REGISTRY(lib());
   const char* const kHotX = "X Coordinate of hot spot (100000 for centre, 110000 for right)";
   const char* const kHotY = "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)";
   struct Row {

@@ -131,6 +131,7 @@ const std::vector<Row> kExpressions = {
 
 TEST(LightTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxLI");
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 104u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);

@@ -214,6 +214,7 @@ std::vector<Row> ExpectedRows() {
 class MaterialsEntries : public MaterialsTest {};
 
 TEST_F(MaterialsEntries, EveryEntryInHostNumbering) {
+  VX_SKIP_WITHOUT_REGISTRY(lib());
   const std::vector<Row> rows = ExpectedRows();
   const vx::RunObjectInfos& infos = lib().infos();
   ASSERT_EQ(infos.numConditions, 19);

@@ -108,6 +108,8 @@ TEST_F(TexturesTest, LoadingASlotAgainDeletesItsImageFirstAndTellsTheEngine) {
   EXPECT_EQ(slotWhenTold, 0) << "the engine never sees the slot name a deleted image";
   EXPECT_EQ(OwnedIds(D()), std::vector<uint16_t>{second});
   EXPECT_EQ(Expr(kExprWidth[0], {Int(0)}), 6);
+  // The handler writes into this test's locals: the deletions of the teardown are not its to see.
+  engine->handlers.erase(vx::MSG_IMAGE_DELETED);
 }
 
 TEST_F(TexturesTest, ALoadThatGetsNoImageEmptiesTheSlotItReleased) {

@@ -120,6 +120,7 @@ const std::vector<Row> kExpressions = {
 
 TEST(MovementTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxMO");
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 36u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);

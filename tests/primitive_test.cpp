@@ -195,6 +195,7 @@ const std::vector<Row> kExpressions = {
 
 TEST(PrimitiveTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxPR");
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 177u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);

@@ -131,6 +131,7 @@ PluginLibrary* TextOverlay::lib_ = nullptr;
 // ---------------------------------------------------------------- entry table
 
 TEST_F(TextOverlay, EntriesInHostNumbering) {
+  VX_SKIP_WITHOUT_REGISTRY(lib());
   struct Row {
     AceKind kind;
     const char* title;

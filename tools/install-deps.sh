@@ -10,6 +10,9 @@ command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 # locale sources: the number reader's test compiles a locale with a decimal comma from them
 [ -f /usr/share/i18n/locales/de_DE ] || need+=(locales)
+# the fuzz targets: clang and its libFuzzer and sanitizer runtimes for 32-bit code
+command -v clang++-14 >/dev/null 2>&1 || need+=(clang-14)
+[ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-i386.a ] || need+=(libclang-rt-14-dev)
 # unpacks the benchmark library's source package (below)
 command -v dpkg-source >/dev/null 2>&1 || need+=(dpkg-dev)
 sudo_cmd=()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the Linux i686 tests under qemu-i386 (with the
-# sanitizers) and the export/import checks of the Windows plug-ins in dist/.
+# sanitizers), the export/import checks of the Windows plug-ins in dist/, and every fuzz target
+# for a few seconds on its committed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --workflow --preset windows-i686
+tools/fuzz.sh --ci
 cmake --workflow --preset linux-i686

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/messages.h"
+#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "node/node.h"
@@ -229,10 +230,7 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   if (editData == nullptr) return;
   // A record shorter than the current layout is read only as far as its size word says; the
   // fields it does not reach count as zero.
-  billboard::BillboardEditData edit{};
-  uint32_t storedSize;
-  std::memcpy(&storedSize, editData, sizeof storedSize);
-  std::memcpy(&edit, editData, std::min<uint32_t>(storedSize, sizeof edit));
+  const auto edit = ReadStoredEditData<billboard::BillboardEditData>(editData);
 
   node::CreateNode<node::BillboardNode>(rd, &edit, creation);
   billboard::BillboardRunData* d = billboard::Data(rd);

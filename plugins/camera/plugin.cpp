@@ -7,6 +7,7 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "image_bank/tavrel.h"
@@ -331,19 +332,19 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   d->creationX = creation != nullptr ? creation->x : rd->x;
   d->creationY = creation != nullptr ? creation->y : rd->y;
   if (editData != nullptr) {
-    const auto* edit = static_cast<const camera::CameraEditData*>(editData);
-    rd->width = edit->objectWidth;
-    rd->height = edit->objectHeight;
-    d->objectWidth = edit->objectWidth;
-    d->objectHeight = edit->objectHeight;
-    node::CreateNode<node::CameraNode>(rd, editData, creation);
-    std::memcpy(d->target, edit->target, sizeof d->target);
-    std::memcpy(d->upVector, edit->upVector, sizeof d->upVector);
-    d->fieldOfView = edit->fieldOfView;  // the editor stores radians already
-    d->aspectRatio = edit->aspectRatio;
-    d->nearClipping = edit->nearClipping;
-    d->farClipping = edit->farClipping;
-    d->bindTargetAndRotation = edit->bindTargetAndRotation;
+    const auto edit = ReadStoredEditData<camera::CameraEditData>(editData);
+    rd->width = edit.objectWidth;
+    rd->height = edit.objectHeight;
+    d->objectWidth = edit.objectWidth;
+    d->objectHeight = edit.objectHeight;
+    node::CreateNode<node::CameraNode>(rd, &edit, creation);
+    std::memcpy(d->target, edit.target, sizeof d->target);
+    std::memcpy(d->upVector, edit.upVector, sizeof d->upVector);
+    d->fieldOfView = edit.fieldOfView;  // the editor stores radians already
+    d->aspectRatio = edit.aspectRatio;
+    d->nearClipping = edit.nearClipping;
+    d->farClipping = edit.farClipping;
+    d->bindTargetAndRotation = edit.bindTargetAndRotation;
   }
   // A call that fails leaves the rectangle as it was: start from an empty one.
   TavrelRect client{0, 0, 0, 0};

@@ -2,7 +2,6 @@
 // picking, and the frame statistics. Matrices come back as the address of 16 floats in the engine's
 // memory. Picking and statistics have no message of their own: the camera stores its requests,
 // re-sends `MSG_ATTACH_CAMERA`, and reads what the engine wrote into the record during that message.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "engine/messages.h"
 #include "node/node.h"
 #include "plugins/camera/camera.h"
+#include "plugins/camera/matrix_text.h"
 
 namespace vx::camera {
 
@@ -45,19 +45,6 @@ bool AskMatrixAddress(RunDataHeader* rd, int32_t code, uint32_t* address) {
 int32_t MatrixAddress(RunDataHeader* rd, int32_t code) {
   uint32_t address = 0;
   return AskMatrixAddress(rd, code, &address) ? int32_t(address) : 0;
-}
-
-// One matrix value as "%f" gives it, with its trailing zeros dropped but one digit kept after the
-// point. The whole text is kept: a value of 1e17 or more needs more than 19 characters, and a cut
-// there would show another number.
-void AppendMatrixValue(std::string& out, float value) {
-  char text[64];
-  int length = std::snprintf(text, sizeof text, "%f", double(value));
-  if (length < 0) return;
-  if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
-  size_t kept = size_t(length);
-  while (kept > 1 && text[kept - 1] == '0' && text[kept - 2] != '.') --kept;
-  out.append(text, kept);
 }
 
 int32_t FormatMatrixText(RunDataHeader* rd, int32_t code) {

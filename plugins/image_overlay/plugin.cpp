@@ -8,6 +8,7 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "framework/edit_data.h"
 #include "framework/heap.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
@@ -34,11 +35,11 @@ int32_t RectHeight(const DestinationRect& r) { return Sub(r.bottom, r.y); }
 // ---- the edit data ----
 
 // The stored ids belong to the record only as far as its size field reaches.
-size_t StoredIdCount(const ImageOverlayEditData* edit) {
-  if (edit->ImageCount <= 0) return 0;
+size_t StoredIdCount(const ImageOverlayEditData& fixed) {
+  if (fixed.ImageCount <= 0) return 0;
   constexpr size_t kIdsOffset = offsetof(ImageOverlayEditData, ImageIds);
-  const size_t held = edit->Header.size >= kIdsOffset ? (edit->Header.size - kIdsOffset) / sizeof(uint16_t) : 0;
-  return size_t(edit->ImageCount) < held ? size_t(edit->ImageCount) : held;
+  const size_t held = fixed.Header.size >= kIdsOffset ? (fixed.Header.size - kIdsOffset) / sizeof(uint16_t) : 0;
+  return size_t(fixed.ImageCount) < held ? size_t(fixed.ImageCount) : held;
 }
 
 // The ids run on past the fixed part, so they are reached by address, not through the 2-element field.
@@ -362,18 +363,19 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord*) {
   self->CurrentSlot = kNoSlot;
   if (editData == nullptr) return;
   auto* edit = static_cast<ImageOverlayEditData*>(const_cast<void*>(editData));
-  rd->width = edit->ObjectWidth;
-  rd->height = edit->ObjectHeight;
+  const auto fixed = ReadStoredEditData<ImageOverlayEditData>(editData);
+  rd->width = fixed.ObjectWidth;
+  rd->height = fixed.ObjectHeight;
   if (self->ImageSlots != nullptr) {
-    const size_t count = StoredIdCount(edit);
+    const size_t count = StoredIdCount(fixed);
     const uint16_t* ids = StoredIds(edit);
     if (self->ImageSlots->Reserve(count)) {
       for (size_t i = 0; i < count; ++i) self->ImageSlots->Append(ids[i]);
     }
   }
-  self->CurrentSlot = edit->InitialImage;
+  self->CurrentSlot = fixed.InitialImage;
   if (SlotInList(self, self->CurrentSlot)) FitRectToImage(rd, (*self->ImageSlots)[size_t(self->CurrentSlot)]);
-  self->AutoAddPending = edit->AutoAddToEngine;
+  self->AutoAddPending = fixed.AutoAddToEngine;
 }
 
 // Once, at the first frame: every engine of the frame gets the attach message, and the last one
@@ -411,7 +413,7 @@ extern "C" {
 VX_EXPORT int32_t VX_STDCALL EnumElts(uint32_t, ImageOverlayEditData* edit, HostEnumImageFn enumerate,
                                       HostEnumImageFn undo, uint32_t wordA, uint32_t wordB) noexcept {
   if (edit == nullptr || enumerate == nullptr) return 0;
-  const size_t count = StoredIdCount(edit);
+  const size_t count = StoredIdCount(ReadStoredEditData<ImageOverlayEditData>(edit));
   uint16_t* ids = StoredIds(edit);
   for (size_t i = 0; i < count; ++i) {
     const int32_t result = enumerate(&ids[i], 0, wordA, wordB);

@@ -1,6 +1,7 @@
 // The light plug-in: point, spot and directional lights on the shared node core. Every setter
 // stores into the run data and, while attached to a live engine, sends `MSG_ATTACH_LIGHT` so that
 // the engine re-reads the whole record in place.
+#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "node/node.h"
@@ -221,19 +222,19 @@ const PluginConstants kConstants = {
 void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
   if (editData == nullptr) return;
   light::LightRunData* d = light::Data(rd);
-  const auto* edit = static_cast<const light::LightEditData*>(editData);
-  node::CreateNode<node::LightNode>(rd, editData, creation);
-  d->ambientColour = edit->ambientColour;
-  d->diffuseColour = edit->diffuseColour;
-  d->specularColour = edit->specularColour;
-  d->radius = edit->radius;
-  d->lightType = edit->lightType;
-  d->innerConeAngle = edit->innerConeAngle;
-  d->outerConeAngle = edit->outerConeAngle;
-  d->constantAttenuation = edit->constantAttenuation;
-  d->linearAttenuation = edit->linearAttenuation;
-  d->quadraticAttenuation = edit->quadraticAttenuation;
-  d->falloff = edit->falloff;
+  const auto edit = ReadStoredEditData<light::LightEditData>(editData);
+  node::CreateNode<node::LightNode>(rd, &edit, creation);
+  d->ambientColour = edit.ambientColour;
+  d->diffuseColour = edit.diffuseColour;
+  d->specularColour = edit.specularColour;
+  d->radius = edit.radius;
+  d->lightType = edit.lightType;
+  d->innerConeAngle = edit.innerConeAngle;
+  d->outerConeAngle = edit.outerConeAngle;
+  d->constantAttenuation = edit.constantAttenuation;
+  d->linearAttenuation = edit.linearAttenuation;
+  d->quadraticAttenuation = edit.quadraticAttenuation;
+  d->falloff = edit.falloff;
   // Nothing is sent here: attachment waits for the first frame or an action.
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
-#include "framework/number_reader.h"
+#include "plugins/materials/constant_numbers.h"
 #include "plugins/materials/material_access.h"
 #include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
@@ -47,25 +47,6 @@ void SendFloats(RunDataHeader* rd) {
   float values[Count];
   for (float& value : values) value = FetchFloat(rd);
   if (RunDataHeader* engine = EngineToSendTo(rd)) SendConstant<Pixel>(rd, engine, name, Word(values), Count);
-}
-
-// The numbers of a comma-separated text, left to right, at most `limit` of them. Every piece before
-// a comma counts, an empty one as 0.0; the piece after the last comma counts only when it is not
-// empty. Each piece reads as much of a number as it starts with ("." as the decimal point whatever
-// the locale), 0.0 when it starts with none; a comma always ends a number, so each piece is read
-// in place.
-std::vector<float> NumbersOf(const char* text, size_t limit) {
-  std::vector<float> values;
-  const char* rest = text;
-  for (;;) {
-    if (values.size() >= limit) return values;
-    const char* comma = std::strchr(rest, ',');
-    if (comma == nullptr) break;
-    values.push_back(float(ReadNumber(rest)));
-    rest = comma + 1;
-  }
-  if (*rest != '\0') values.push_back(float(ReadNumber(rest)));
-  return values;
 }
 
 }  // namespace

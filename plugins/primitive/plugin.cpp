@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "node/node.h"
@@ -398,12 +399,12 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   rd->height = 32;
   d->materialSlots = primitive::NewMaterialSlotList();
   if (editData == nullptr) return;
-  const auto* edit = static_cast<const primitive::PrimitiveEditData*>(editData);
+  const auto edit = ReadStoredEditData<primitive::PrimitiveEditData>(editData);
   // Copied bit for bit: the setters' value rules apply only to the actions.
-  d->type = edit->type;
-  std::memcpy(&d->shape, &edit->shape, sizeof d->shape);
+  d->type = edit.type;
+  std::memcpy(&d->shape, &edit.shape, sizeof d->shape);
   // The node block, the transposition of the creation position and "Auto Add to Engine".
-  node::CreateNode<node::PrimitiveNode>(rd, editData, creation);
+  node::CreateNode<node::PrimitiveNode>(rd, &edit, creation);
 }
 
 void Handle(RunDataHeader* rd) {

@@ -5,6 +5,7 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "platform/gdi32.h"
@@ -126,20 +127,20 @@ const PluginConstants kConstants = {
 
 void Create(RunDataHeader* rd, const void* editData, const CreationRecord*) {
   if (editData == nullptr) return;
-  const auto* edit = static_cast<const TextOverlayEditData*>(editData);
+  const auto edit = ReadStoredEditData<TextOverlayEditData>(editData);
   TextOverlayRunData* self = Data(rd);
-  rd->width = edit->ObjectWidth;
-  rd->height = edit->ObjectHeight;
-  self->TextColour = edit->TextColour;
-  self->Font = MakeFont(edit->Font);
-  self->Transparency = edit->Transparency;
+  rd->width = edit.ObjectWidth;
+  rd->height = edit.ObjectHeight;
+  self->TextColour = edit.TextColour;
+  self->Font = MakeFont(edit.Font);
+  self->Transparency = edit.Transparency;
   // The text belongs to the record only as far as its size field reaches; one that is not
   // terminated inside the record ends at the record's end.
   const size_t textOffset = offsetof(TextOverlayEditData, Text);
-  const size_t available = edit->Header.size > textOffset ? edit->Header.size - textOffset : 0;
-  const char* text = reinterpret_cast<const char*>(edit) + textOffset;
+  const size_t available = edit.Header.size > textOffset ? edit.Header.size - textOffset : 0;
+  const char* text = static_cast<const char*>(editData) + textOffset;
   self->Text = CopyText(text, strnlen(text, available));
-  self->AutoAddPending = edit->AutoAddToEngine;
+  self->AutoAddPending = edit.AutoAddToEngine;
 }
 
 // Once, at the first frame: every engine of the frame gets the attach message, and the last one

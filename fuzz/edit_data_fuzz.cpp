@@ -1,0 +1,117 @@
+// Creation from stored edit data of any bytes and any size word, for every plug-in: the record is
+// handed over in a block of exactly the size its word names, so the sanitizer stops any read past
+// it; the object is the one that the same bytes in the full layout, zero beyond the size, give; and
+// once destroyed it holds no font, image, surface, reader, file or memory block.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "framework/records.h"
+#include "fuzz/fuzz_support.h"
+#include "testkit/engine.h"
+#include "testkit/gdi32_standin.h"
+#include "testkit/host.h"
+#include "testkit/kernel32_standin.h"
+#include "testkit/tavrel_standin.h"
+#include "testkit/user32_standin.h"
+
+namespace {
+
+const char* const kPlugins[] = {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA",
+                                "VorlanxMO", "VorlanxBI", "VorlanxIM", "Vorlanx2T"};
+constexpr size_t kPluginCount = sizeof kPlugins / sizeof kPlugins[0];
+// Where each record's fixed fields end and the part whose length the size word alone gives (the
+// materials' records, the image overlay's ids, the text overlay's text) begins.
+constexpr size_t kTailOffset[kPluginCount] = {132, 176, 28, 136, 20, 116, 0x24, 0x5D};
+// How far a size word may claim beyond the bytes given; the claim is zero-filled up to it.
+constexpr size_t kMostBeyond = 4096;
+
+struct World {
+  std::unique_ptr<vxt::PluginLibrary> libs[kPluginCount];
+  vxt::Frame frame;
+  std::unique_ptr<vxt::StandInEngine> engine;
+};
+World* g_world = nullptr;
+
+// The run data that creation, a first frame and destruction leave, created in one fixed slot.
+std::vector<uint8_t> Lifecycle(vxt::PluginLibrary& lib, const void* editData) {
+  vxt::Frame& frame = g_world->frame;
+  std::srand(1);  // a creation may draw a random number: the same one each time
+  vx::RunDataHeader* rd = frame.Create(lib, editData, 5, 7, 9);
+  frame.Handle(lib, rd);
+  auto destroy = lib.Export<int32_t(VX_STDCALL*)(vx::RunDataHeader*, uint32_t)>("DestroyRunObject");
+  destroy(rd, 0);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(rd);
+  std::vector<uint8_t> image(bytes, bytes + lib.runDataSize());
+  frame.RemoveObject(rd);
+  return image;
+}
+
+void CheckNothingHeld() {
+  VX_FUZZ_CHECK(vxt::Gdi().liveFonts() == 0);
+  VX_FUZZ_CHECK(vxt::Tavrel().liveImages() == 0);
+  VX_FUZZ_CHECK(vxt::Tavrel().liveSurfaces() == 0);
+  VX_FUZZ_CHECK(vxt::Tavrel().liveReaders() == 0);
+  VX_FUZZ_CHECK(vxt::Tavrel().openHandles() == 0);
+  VX_FUZZ_CHECK(vxt::Kernel32().liveBlocks() == 0);
+  VX_FUZZ_CHECK(vxt::Gdi().errors.empty());
+  VX_FUZZ_CHECK(vxt::Tavrel().errors.empty());
+  VX_FUZZ_CHECK(g_world->frame.errors.empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_world = new World;
+  for (size_t i = 0; i < kPluginCount; ++i) g_world->libs[i] = std::make_unique<vxt::PluginLibrary>(kPlugins[i]);
+  g_world->engine = std::make_unique<vxt::StandInEngine>(g_world->frame);
+  vxt::ResetTavrel();
+  vxt::ResetGdi();
+  vxt::ResetKernel32();
+  vxt::ResetUser32();
+  vxt::InstallTavrel(g_world->frame);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  vxt::PluginLibrary& lib = *g_world->libs[data[0] % kPluginCount];
+  const uint8_t* given = data + 1;
+  const size_t givenSize = size - 1;
+
+  uint32_t sizeWord = 0;
+  std::memcpy(&sizeWord, given, std::min(givenSize, sizeof sizeWord));
+  const size_t storedSize = sizeWord % (givenSize + kMostBeyond + 1);
+  // The stored record: exactly `storedSize` bytes (its size word always present), the bytes given,
+  // zero beyond them.
+  const size_t blockSize = std::max<size_t>(storedSize, sizeof(uint32_t));
+  std::unique_ptr<uint8_t[]> stored(new uint8_t[blockSize]());
+  std::memcpy(stored.get(), given, std::min(givenSize, blockSize));
+  const uint32_t word = uint32_t(storedSize);
+  std::memcpy(stored.get(), &word, sizeof word);
+
+  // The same record with every fixed field present, zero beyond its size, or all zero when it is
+  // too short for its header; its variable part is as long as the stored one's.
+  const size_t fixedEnd = kTailOffset[data[0] % kPluginCount];
+  const size_t referenceSize = std::max(storedSize, fixedEnd);
+  std::vector<uint8_t> reference(std::max<size_t>(referenceSize, lib.infos().editDataSize), 0);
+  if (storedSize >= sizeof(vx::EditDataHeader)) std::memcpy(reference.data(), stored.get(), storedSize);
+  const uint32_t referenceWord = uint32_t(referenceSize);
+  std::memcpy(reference.data(), &referenceWord, sizeof referenceWord);
+
+  const std::vector<uint8_t> fromStored = Lifecycle(lib, stored.get());
+  CheckNothingHeld();
+  const std::vector<uint8_t> fromFull = Lifecycle(lib, reference.data());
+  CheckNothingHeld();
+  VX_FUZZ_CHECK(fromStored == fromFull);
+  // The stand-ins' records of each call are not needed across inputs.
+  g_world->engine->messages.clear();
+  vxt::Gdi().requests.clear();
+  vxt::Tavrel().addCalls.clear();
+  vxt::Tavrel().deletedIds.clear();
+  vxt::Tavrel().blitRects.clear();
+  vxt::Tavrel().decodeFlags.clear();
+  vxt::Tavrel().prototypeDepths.clear();
+  vxt::Tavrel().openedPaths.clear();
+  return 0;
+}
