@@ -1,10 +1,11 @@
-// What the plug-ins' routines cost against the work that the message rules make unavoidable,
-// measured in the same run: per plug-in a setter, an expression answered from the run data, a
-// query that asks the engine and creation + first frame + destruction, in frames of 10, 1,000 and
-// 10,000 objects with the engine at the end of the list; the movement step; loading each plug-in.
-// Prints Google Benchmark's own lines, then a table of ratios with the heap allocations per call.
-// Not a test of speed: tools/bench.sh runs it, and the test suite runs it once, briefly, to see
-// that it runs.
+// What the plug-ins' routines cost against the work that the message rules make
+// unavoidable, measured in the same run: per plug-in a setter, an expression
+// answered from the run data, a query that asks the engine and creation + first
+// frame + destruction, in frames of 10, 1,000 and 10,000 objects with the
+// engine at the end of the list; the movement step; loading each plug-in.
+// Prints Google Benchmark's own lines, then a table of ratios with the heap
+// allocations per call. Not a test of speed: tools/bench.sh runs it, and the
+// test suite runs it once, briefly, to see that it runs.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -25,8 +26,13 @@
 #include "framework/records.h"
 #include "framework/registry.h"
 #include "framework/services.h"
+#include "image_bank/tavrel.h"
+#include "platform/gdi32.h"
+#include "platform/user32.h"
 #include "plugins/materials/materials_records.h"
 #include "testkit/alloc_counter.h"
+#include "testkit/gdi32_standin.h"
+#include "testkit/tavrel_standin.h"
 #include "testkit/user32_standin.h"
 
 #ifndef VX_PLUGIN_DIR
@@ -42,12 +48,12 @@ namespace {
 
 constexpr int kSizes[] = {10, 1000, 10000};
 constexpr uint32_t kFillerId = vx::FourCC('H', 'O', 'S', 'T');  // an object of the host's own kinds
-constexpr size_t kFillerSize = 0x300;                          // room for an engine's message routine
+constexpr size_t kFillerSize = 0x300;                           // room for an engine's message routine
 
 // ---------------------------------------------------------------- a lean host
 
-// The parameters of the routine being called, in fetch order. Nothing here allocates, so that
-// the allocation counts belong to the plug-ins.
+// The parameters of the routine being called, in fetch order. Nothing here
+// allocates, so that the allocation counts belong to the plug-ins.
 struct Script {
   uint32_t words[16];
   int count = 0;
@@ -73,7 +79,8 @@ char* VX_STDCALL HostAllocResultString(RunDataHeader*, uint32_t, uint32_t size) 
 }
 int32_t VX_STDCALL HostRaiseOwnCondition(RunDataHeader*, int32_t, uint32_t) { return 0; }
 
-// The engine answers at once: every query gets a yes and a vector, nothing else is done.
+// The engine answers at once: every query gets a yes and a vector, nothing else
+// is done.
 int32_t VX_CDECL EngineProc(RunDataHeader*, int32_t, EngineMessageBlock* request, EngineMessageBlock* reply) {
   benchmark::DoNotOptimize(request);
   if (reply != nullptr) {
@@ -83,8 +90,9 @@ int32_t VX_CDECL EngineProc(RunDataHeader*, int32_t, EngineMessageBlock* request
   return 0;
 }
 
-// A frame of `count` objects: slot 0 for the object under test (a record of `ownSize` bytes,
-// zero-filled, not created yet), host objects after it, the engine last.
+// A frame of `count` objects: slot 0 for the object under test (a record of
+// `ownSize` bytes, zero-filled, not created yet), host objects after it, the
+// engine last.
 class BenchFrame {
  public:
   BenchFrame(int count, size_t ownSize) : slots_(size_t(count)) {
@@ -95,8 +103,10 @@ class BenchFrame {
     header_->hostFetchNextExprParam = &HostFetchNext;
     header_->fetchActionParam = &HostFetchActionParam;
     header_->objectList = slots_.data();
+    header_->frameWindow = &vxt::Tavrel().windowToken;  // the camera asks for its window's size
     header_->objectCount = count;
-    // The host objects' records side by side in one block; the own record apart, as large as needed.
+    // The host objects' records side by side in one block; the own record
+    // apart, as large as needed.
     fillers_ = static_cast<uint8_t*>(std::calloc(size_t(count), kFillerSize));
     for (int i = 0; i < count; ++i) {
       auto* rd = i == 0 ? static_cast<RunDataHeader*>(std::calloc(1, std::max(ownSize, kFillerSize)))
@@ -124,7 +134,8 @@ class BenchFrame {
   RunDataHeader* engine() const { return engine_; }
   RunDataHeader* at(int i) const { return slots_[size_t(i)].object; }
   int count() const { return int(slots_.size()); }
-  // The host's zero fill of a new object's record, keeping its place in the frame.
+  // The host's zero fill of a new object's record, keeping its place in the
+  // frame.
   void ZeroOwn(uint32_t identifier) {
     RunDataHeader* rd = own();
     std::memset(rd, 0, ownSize_);
@@ -142,7 +153,8 @@ class BenchFrame {
   size_t ownSize_ = 0;
 };
 
-// ---------------------------------------------------------------- loading a plug-in
+// ---------------------------------------------------------------- loading a
+// plug-in
 
 struct RegistryView {
   const vx::AceTable* tables[3];
@@ -169,7 +181,8 @@ class Plugin {
     const std::string path = std::string(VX_PLUGIN_DIR) + "/" + name + ".so";
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }
-  // DllMain with the attach notification (the routine arrays are built), then the host's query.
+  // DllMain with the attach notification (the routine arrays are built), then
+  // the host's query.
   static bool Start(void* handle, vx::RunObjectInfos* infos) {
     auto dllMain = reinterpret_cast<int(VX_STDCALL*)(void*, uint32_t, void*)>(dlsym(handle, "DllMain"));
     auto getInfos =
@@ -189,9 +202,7 @@ class Plugin {
       if (std::strcmp(table[i]->title, title) == 0) return int(i);
     throw std::runtime_error(name_ + " has no entry \"" + title + "\"");
   }
-  vx::ActionRoutine Action(const char* title) const {
-    return infos_.actions[Number(vx::AceKind::Action, title)];
-  }
+  vx::ActionRoutine Action(const char* title) const { return infos_.actions[Number(vx::AceKind::Action, title)]; }
   vx::ConditionRoutine Condition(const char* title) const {
     return infos_.conditions[Number(vx::AceKind::Condition, title)];
   }
@@ -227,10 +238,12 @@ class Plugin {
   DestroyFn destroy_ = nullptr;
 };
 
-// ---------------------------------------------------------------- the baselines
+// ---------------------------------------------------------------- the
+// baselines
 
-// Exactly what the rules require before a message to a remembered engine: one walk of the object
-// list to it, one zero-filled block (two for a query: the reply), one call of its message routine.
+// Exactly what the rules require before a message to a remembered engine: one
+// walk of the object list to it, one zero-filled block (two for a query: the
+// reply), one call of its message routine.
 __attribute__((noinline)) bool WalkTo(const RunDataHeader* object, RunDataHeader* self) {
   const RunHeader* header = self->runHeader;
   const int32_t count = header->objectCount;
@@ -254,9 +267,10 @@ __attribute__((noinline)) void BaselineSend(RunDataHeader* self, RunDataHeader* 
   benchmark::DoNotOptimize(reply.x);
 }
 
-// The same minimum inside a routine of each kind, as the host calls it through its routine array:
-// what the setter pattern, the expression reader and the query rules require and nothing more.
-// The baseline object keeps its value at +0x200 and its remembered engine at +0x204.
+// The same minimum inside a routine of each kind, as the host calls it through
+// its routine array: what the setter pattern, the expression reader and the
+// query rules require and nothing more. The baseline object keeps its value at
+// +0x200 and its remembered engine at +0x204.
 struct BaselineObject {
   static float& Value(RunDataHeader* rd) { return *reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rd) + 0x200); }
   static RunDataHeader*& Engine(RunDataHeader* rd) {
@@ -267,7 +281,8 @@ struct BaselineObject {
   }
 };
 
-// Setter: fetch the value through the host, store it, then the guarded attach message.
+// Setter: fetch the value through the host, store it, then the guarded attach
+// message.
 int32_t VX_STDCALL BaselineSetter(RunDataHeader* rd, uint32_t, uint32_t) {
   const uint32_t bits = rd->runHeader->fetchActionParam(rd, vx::kFetchFloat, 0);
   std::memcpy(&BaselineObject::Value(rd), &bits, 4);
@@ -281,8 +296,8 @@ int32_t VX_STDCALL BaselineSetter(RunDataHeader* rd, uint32_t, uint32_t) {
   return 0;
 }
 
-// Expression: the reader's step remembered and put back, `fetches` parameters through the host,
-// the stored value answered as a float.
+// Expression: the reader's step remembered and put back, `fetches` parameters
+// through the host, the stored value answered as a float.
 template <int Fetches>
 int32_t VX_STDCALL BaselineExpression(RunDataHeader* rd, uint32_t param) {
   const uint32_t saved = BaselineObject::ReaderStep(rd);
@@ -297,8 +312,8 @@ int32_t VX_STDCALL BaselineExpression(RunDataHeader* rd, uint32_t param) {
   return int32_t(vx::FloatBits(value));
 }
 
-// Query: an expression that asks the remembered engine: guard, request and reply blocks, the
-// answer stored back and returned.
+// Query: an expression that asks the remembered engine: guard, request and
+// reply blocks, the answer stored back and returned.
 int32_t VX_STDCALL BaselineQuery(RunDataHeader* rd, uint32_t) {
   const uint32_t saved = BaselineObject::ReaderStep(rd);
   BaselineObject::ReaderStep(rd) = 1;
@@ -318,9 +333,9 @@ int32_t VX_STDCALL BaselineQuery(RunDataHeader* rd, uint32_t) {
   return int32_t(vx::FloatBits(BaselineObject::Value(rd)));
 }
 
-// A query by fixed values (a node and an engine named by the game, as the first-person camera's
-// conditions take them): two lookups that read every object's fixed value up to the one found,
-// then the request and reply blocks.
+// A query by fixed values (a node and an engine named by the game, as the
+// first-person camera's conditions take them): two lookups that read every
+// object's fixed value up to the one found, then the request and reply blocks.
 __attribute__((noinline)) RunDataHeader* FindByFixedValue(int32_t fixedValue, RunDataHeader* self) {
   const RunHeader* header = self->runHeader;
   const int32_t count = header->objectCount;
@@ -331,6 +346,19 @@ __attribute__((noinline)) RunDataHeader* FindByFixedValue(int32_t fixedValue, Ru
     if (vx::FixedValueOf(slot->object) == fixedValue) return slot->object;
   }
   return nullptr;
+}
+
+// An expression by fixed value (the movement's: its records are keyed by the node's record): the
+// reader's step kept, one parameter fetched, one lookup, the stored value answered.
+int32_t VX_STDCALL BaselineLookupExpression(RunDataHeader* rd, uint32_t param) {
+  const uint32_t saved = BaselineObject::ReaderStep(rd);
+  BaselineObject::ReaderStep(rd) = 1;
+  const int32_t value = int32_t(rd->runHeader->hostFetchFirstExprParam(rd, vx::kExprInt, int32_t(int16_t(param))));
+  RunDataHeader* node = FindByFixedValue(value, rd);
+  const float answer = node != nullptr ? BaselineObject::Value(rd) : 0.0f;
+  BaselineObject::ReaderStep(rd) = saved;
+  rd->flags = uint16_t(rd->flags | vx::kFloatResultFlag);
+  return int32_t(vx::FloatBits(answer));
 }
 
 int32_t VX_STDCALL BaselineLookupQuery(RunDataHeader* rd, uint32_t, uint32_t) {
@@ -349,36 +377,132 @@ int32_t VX_STDCALL BaselineLookupQuery(RunDataHeader* rd, uint32_t, uint32_t) {
   return reply.flag;
 }
 
-// Creation + first frame + destruction as the rules make them: the host's zero fill, the 8-byte
-// parameter reader allocated and freed, the automatic attachment's walk over every object's
-// identifier and its attach message, the liveness walk and the detach message.
-__attribute__((noinline)) void BaselineLifecycle(BenchFrame& frame) {
-  frame.ZeroOwn(kFillerId);
-  RunDataHeader* self = frame.own();
-  void* reader = std::malloc(8);
-  benchmark::DoNotOptimize(reader);
-  RunDataHeader* engine = nullptr;
-  const RunHeader* header = self->runHeader;
-  const ObjectSlot* slot = header->objectList;
-  for (int32_t seen = 0; seen < header->objectCount; ++slot) {
-    if (slot->object == nullptr) continue;
-    ++seen;
-    const uint32_t id = slot->object->identifier;
-    if (id != vx::kEngineId && id != vx::kEngineSideId) continue;
-    engine = slot->object;
-    EngineMessageBlock request;
-    std::memset(&request, 0, sizeof request);
-    request.addressee = vx::Word(engine);
-    vx::MessageProcOf(engine)(engine, vx::MSG_ATTACH_LIGHT, &request, nullptr);
-  }
-  BaselineSend(self, engine, false);
-  std::free(reader);
+// Creation + first frame + destruction as the rules make them for one kind of
+// object. Common to all: the host's zero fill, the 8-byte parameter reader
+// allocated and freed, the edit data read into the record. The rest is per kind
+// (see kLifecycleNeeds); a host function that the rules make the object call is
+// called here too, the same stand-in, so that its cost is on both sides.
+struct LifecycleNeeds {
+  const char* label;
+  int ownedBlocks;       // heap objects made at creation and freed at destruction
+  bool autoAttach;       // the first frame's walk over every identifier, an attach message per engine
+  bool firstEngineOnly;  // ... stopping at the first engine
+  int stackMessages;     // guarded messages besides attach and detach (the camera's stack add, remove)
+  bool windowRect;       // the window's client size asked at creation
+  bool font;             // a font made through GDI at creation and deleted at destruction
+  bool cursor;           // the cursor read at every frame (clip saved, widened, read, restored)
+  bool randomKey;        // a number from the C library's rand at creation
+};
+
+// clang-format off
+const LifecycleNeeds kLifecycleNeeds[] = {
+    // label           blocks attach  first  stack window font   cursor rand
+    {"light",            0,   true,   false, 0,    false, false, false, false},
+    {"primitive",        1,   true,   false, 0,    false, false, false, false},  // the material-slot list
+    {"billboard",        0,   true,   false, 0,    false, false, false, false},
+    {"camera",           0,   true,   true,  2,    true,  false, false, false},
+    {"materials",        2,   false,  false, 0,    false, false, false, false},  // material, owned-image lists
+    {"movement",         1,   false,  false, 0,    false, false, true,  true},   // the movement list
+    {"image overlay",    2,   true,   false, 0,    false, false, false, false},  // image-slot, owned-image lists
+    {"text overlay",     1,   true,   false, 0,    false, true,  false, false},  // the text's copy
+};
+// clang-format on
+
+const LifecycleNeeds& NeedsOf(const std::string& label) {
+  for (const LifecycleNeeds& n : kLifecycleNeeds)
+    if (label == n.label) return n;
+  throw std::runtime_error("no lifecycle needs for " + label);
 }
 
-// ---------------------------------------------------------------- the plug-ins' routines
+__attribute__((noinline)) void SendTo(RunDataHeader* engine, int32_t code) {
+  EngineMessageBlock request;
+  std::memset(&request, 0, sizeof request);
+  request.addressee = vx::Word(engine);
+  vx::MessageProcOf(engine)(engine, code, &request, nullptr);
+}
 
-// How each plug-in is driven: its file, the "Auto Add to Engine" byte of its edit data, and the
-// routines picked for each row (by title, so that the rows follow the tables).
+__attribute__((noinline)) void ReadCursorLikeTheRules() {
+  vx::RECT saved{};
+  if (::GetClipCursor(&saved) == 0) return;
+  const vx::RECT wide{0, 0, ::GetSystemMetrics(vx::SM_CXMAXTRACK), ::GetSystemMetrics(vx::SM_CYMAXTRACK)};
+  vx::POINT p{};
+  if (::ClipCursor(&wide) != 0) ::GetCursorPos(&p);
+  ::ClipCursor(&saved);
+  benchmark::DoNotOptimize(p);
+}
+
+// The baseline object's own fields: what its creation made, for its first frame
+// and destruction.
+struct BaselineLifecycleState {
+  const LifecycleNeeds* needs = nullptr;
+  size_t editBytes = 0;
+  void* reader = nullptr;
+  void* blocks[2] = {nullptr, nullptr};
+  vx::HFONT font = nullptr;
+  RunDataHeader* engine = nullptr;
+};
+BaselineLifecycleState g_baselineObject;
+
+// The three entry points of the baseline object, called by the host as a
+// plug-in's are.
+int32_t VX_STDCALL BaselineCreate(RunDataHeader* self, const void* edit, const vx::CreationRecord*) {
+  BaselineLifecycleState& o = g_baselineObject;
+  const LifecycleNeeds& needs = *o.needs;
+  o.reader = std::malloc(8);
+  std::memcpy(reinterpret_cast<uint8_t*>(self) + sizeof(RunDataHeader), edit, o.editBytes);
+  for (int i = 0; i < needs.ownedBlocks; ++i) o.blocks[i] = std::malloc(16);
+  if (needs.font) {
+    vx::LOGFONTA description{};
+    o.font = ::CreateFontIndirectA(&description);
+  }
+  if (needs.randomKey) benchmark::DoNotOptimize(std::rand());
+  if (needs.windowRect) {
+    vx::TavrelRect client{0, 0, 0, 0};
+    ::GetWindowClientRect(self->runHeader->frameWindow, &client);
+    benchmark::DoNotOptimize(client);
+  }
+  return 0;
+}
+
+int32_t VX_STDCALL BaselineHandle(RunDataHeader* self) {
+  BaselineLifecycleState& o = g_baselineObject;
+  const LifecycleNeeds& needs = *o.needs;
+  if (needs.autoAttach) {
+    const RunHeader* header = self->runHeader;
+    const ObjectSlot* slot = header->objectList;
+    for (int32_t seen = 0; seen < header->objectCount; ++slot) {
+      if (slot->object == nullptr) continue;
+      ++seen;
+      const uint32_t id = slot->object->identifier;
+      if (id != vx::kEngineId && id != vx::kEngineSideId) continue;
+      o.engine = slot->object;
+      SendTo(o.engine, vx::MSG_ATTACH_LIGHT);
+      if (needs.firstEngineOnly) break;
+    }
+    if (needs.stackMessages > 0) BaselineSend(self, o.engine, false);
+  }
+  if (needs.cursor) ReadCursorLikeTheRules();
+  return 0;
+}
+
+int32_t VX_STDCALL BaselineDestroy(RunDataHeader* self, uint32_t) {
+  BaselineLifecycleState& o = g_baselineObject;
+  const LifecycleNeeds& needs = *o.needs;
+  if (needs.autoAttach) BaselineSend(self, o.engine, false);
+  if (needs.stackMessages > 1) BaselineSend(self, o.engine, false);
+  if (o.font != nullptr) ::DeleteObject(o.font);
+  o.font = nullptr;
+  for (int i = 0; i < needs.ownedBlocks; ++i) std::free(o.blocks[i]);
+  std::free(o.reader);
+  return 0;
+}
+
+// ---------------------------------------------------------------- the
+// plug-ins' routines
+
+// How each plug-in is driven: its file, the "Auto Add to Engine" byte of its
+// edit data, and the routines picked for each row (by title, so that the rows
+// follow the tables).
 struct Subject {
   const char* label;
   const char* file;
@@ -403,7 +527,8 @@ const Subject kSubjects[] = {
     {"materials", "VorlanxMA", -1, "Set Material %0's Type Data One to %1", "MaterialsTypeData(",
      "Set Vertex Shader Constant (One Float) (%0: %1)", false, "baseline expression 1", "baseline setter"},
     {"movement", "VorlanxMO", -1, "Set Node: %0's Movement speed to %1", "NodesMovementSpeed(",
-     "%o : FPS Camera: %0 is falling due to gravity", true, "baseline expression 1", "baseline lookup query"},
+     "%o : FPS Camera: %0 is falling due to gravity", true, "baseline lookup expression",
+     "baseline lookup query"},
     {"image overlay", "VorlanxIM", 0x14, "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
      "baseline expression", nullptr},
     {"text overlay", "Vorlanx2T", 0x18, "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
@@ -433,7 +558,8 @@ struct Fixture {
   ~Fixture() { plugin.Destroy(frame.own()); }
 
   RunDataHeader* own() const { return frame.own(); }
-  // A node for the movement rows: the first host object, near the start of the list.
+  // A node for the movement rows: the first host object, near the start of the
+  // list.
   RunDataHeader* node() const { return frame.at(1); }
 
   // What each plug-in needs before its rows make sense.
@@ -443,7 +569,8 @@ struct Fixture {
       static const char kName[] = "stone";
       g_script.Set({vx::Word(kName)});
       plugin.Action("Add New Material (%0)")(own(), 0, 0);
-      // As the shader-constants callback leaves them: the engine and its shader context.
+      // As the shader-constants callback leaves them: the engine and its shader
+      // context.
       auto* d = reinterpret_cast<vx::materials::MaterialsRunData*>(own());
       d->CallbackEngine = frame.engine();
       d->CallbackShaderServices = 1;
@@ -454,9 +581,9 @@ struct Fixture {
     }
   }
 
-  // The parameters of each row's calls, worked out once so that a call costs the harness only the
-  // copy of a few words. The setter's value changes at every call (some setters send only on a
-  // change).
+  // The parameters of each row's calls, worked out once so that a call costs
+  // the harness only the copy of a few words. The setter's value changes at
+  // every call (some setters send only on a change).
   void PrepareScripts() {
     static const char kConstant[] = "fade";
     const std::string label = subject.label;
@@ -505,7 +632,8 @@ void ReportAllocations(benchmark::State& state, long allocations, const char* na
   state.counters[name] = benchmark::Counter(double(allocations) / double(std::max<int64_t>(1, state.iterations())));
 }
 
-// ---------------------------------------------------------------- the movement step
+// ---------------------------------------------------------------- the movement
+// step
 
 constexpr int kMovementObjects = 2000;
 constexpr int kMovements = 1000;
@@ -513,14 +641,16 @@ constexpr int kMovements = 1000;
 struct MovementFixture {
   explicit MovementFixture(const Plugin& p) : plugin(p), frame(kMovementObjects, p.runDataSize()) {
     frame.ZeroOwn(p.infos().identifier);
-    // The engine in the middle of the list, the moved nodes in every other slot.
+    // The engine in the middle of the list, the moved nodes in every other
+    // slot.
     engine = frame.at(kMovementObjects / 2);
     std::swap(engine->identifier, frame.engine()->identifier);
     reinterpret_cast<vx::EngineRunData*>(engine)->messageProc = &EngineProc;
     plugin.Create(frame.own(), nullptr);
     for (int i = 1; i < kMovementObjects && int(nodes.size()) < kMovements; i += 2)
       if (frame.at(i) != engine) nodes.push_back(frame.at(i));
-    // Path movements towards far targets, so that none completes while it is measured.
+    // Path movements towards far targets, so that none completes while it is
+    // measured.
     for (RunDataHeader* node : nodes) {
       g_script.Set({uint32_t(vx::FixedValueOf(node)), vx::FloatBits(0), vx::FloatBits(0), vx::FloatBits(1e6f),
                     vx::FloatBits(1), uint32_t(vx::FixedValueOf(engine))});
@@ -574,6 +704,15 @@ void RegisterAll() {
         benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
       }
     });
+    benchmark::RegisterBenchmark(("baseline lookup expression" + suffix).c_str(), [size](benchmark::State& state) {
+      BenchFrame frame(size, kFillerSize);
+      vx::ExpressionRoutine volatile routine = &BaselineLookupExpression;
+      const std::vector<uint32_t> script = {uint32_t(vx::FixedValueOf(frame.at(1)))};
+      for (auto _ : state) {
+        Fixture::Use(script);
+        benchmark::DoNotOptimize(routine(frame.own(), 0x1234));
+      }
+    });
     benchmark::RegisterBenchmark(("baseline query" + suffix).c_str(), [size](benchmark::State& state) {
       BenchFrame frame(size, kFillerSize);
       BaselineObject::Engine(frame.own()) = frame.engine();
@@ -594,11 +733,6 @@ void RegisterAll() {
         benchmark::DoNotOptimize(routine(frame.own(), 0, 0));
       }
     });
-    benchmark::RegisterBenchmark(("baseline lifecycle/" + std::to_string(size)).c_str(),
-                                 [size](benchmark::State& state) {
-                                   BenchFrame frame(size, 0x500);
-                                   for (auto _ : state) BaselineLifecycle(frame);
-                                 });
   }
 
   for (const Subject& subject : kSubjects) {
@@ -659,23 +793,55 @@ void RegisterAll() {
             });
       }
       benchmark::RegisterBenchmark(
-          (std::string(s->label) + " lifecycle" + suffix).c_str(), [s, size](benchmark::State& state) {
-            const Plugin plugin(s->file);  // loaded for this row only: the load rows unload it
-            BenchFrame frame(size, plugin.runDataSize());
-            const std::vector<uint8_t> edit = EditDataFor(plugin, *s);
-            long frameAllocations = 0;
-            const vxt::AllocationWindow window;
-            for (auto _ : state) {
-              frame.ZeroOwn(plugin.infos().identifier);
-              plugin.Create(frame.own(), edit.data());
-              const vxt::AllocationWindow first;
-              plugin.Handle(frame.own());
-              frameAllocations += first.count();
-              plugin.Destroy(frame.own());
+          ("baseline lifecycle " + std::string(s->label) + suffix).c_str(), [s, size](benchmark::State& state) {
+            size_t runDataSize = 0;
+            uint32_t identifier = 0;
+            std::vector<uint8_t> edit;
+            {
+              const Plugin plugin(s->file);  // only its sizes: unloaded before the loop
+              runDataSize = plugin.runDataSize();
+              identifier = plugin.infos().identifier;
+              edit = EditDataFor(plugin, *s);
+              edit.resize(std::min<size_t>(plugin.infos().editDataSize, runDataSize - sizeof(RunDataHeader)));
             }
-            ReportAllocations(state, window.count());
-            ReportAllocations(state, frameAllocations, "frame allocs");
+            g_baselineObject.needs = &NeedsOf(s->label);
+            g_baselineObject.editBytes = edit.size();
+            BenchFrame frame(size, runDataSize);
+            // Called as the plug-in's rows call its entry points, the first
+            // frame's allocations counted the same way.
+            auto volatile create = &BaselineCreate;
+            auto volatile handle = &BaselineHandle;
+            auto volatile destroy = &BaselineDestroy;
+            long frameAllocations = 0;
+            for (auto _ : state) {
+              frame.ZeroOwn(identifier);
+              vx::CreationRecord creation{};
+              create(frame.own(), edit.data(), &creation);
+              const vxt::AllocationWindow first;
+              handle(frame.own());
+              frameAllocations += first.count();
+              destroy(frame.own(), 0);
+            }
+            benchmark::DoNotOptimize(frameAllocations);
           });
+      benchmark::RegisterBenchmark((std::string(s->label) + " lifecycle" + suffix).c_str(),
+                                   [s, size](benchmark::State& state) {
+                                     const Plugin plugin(s->file);  // loaded for this row only: the load rows unload it
+                                     BenchFrame frame(size, plugin.runDataSize());
+                                     const std::vector<uint8_t> edit = EditDataFor(plugin, *s);
+                                     long frameAllocations = 0;
+                                     const vxt::AllocationWindow window;
+                                     for (auto _ : state) {
+                                       frame.ZeroOwn(plugin.infos().identifier);
+                                       plugin.Create(frame.own(), edit.data());
+                                       const vxt::AllocationWindow first;
+                                       plugin.Handle(frame.own());
+                                       frameAllocations += first.count();
+                                       plugin.Destroy(frame.own());
+                                     }
+                                     ReportAllocations(state, window.count());
+                                     ReportAllocations(state, frameAllocations, "frame allocs");
+                                   });
     }
   }
 
@@ -684,7 +850,8 @@ void RegisterAll() {
     MovementFixture f(plugin);
     RunDataHeader* self = f.frame.own();
     for (auto _ : state) {
-      // Per movement and frame: is the engine still in the frame, is the node.
+      // Per movement and frame: is the engine still in the frame, is the
+      // node.
       for (RunDataHeader* node : f.nodes) {
         benchmark::DoNotOptimize(WalkTo(f.engine, self));
         benchmark::DoNotOptimize(WalkTo(node, self));
@@ -699,22 +866,31 @@ void RegisterAll() {
     ReportAllocations(state, window.count());
   });
 
-  // Loading: the library mapped, its entries registered by their static objects, the routine
-  // arrays built by DllMain, and unloaded again. The framework's own plug-in for the tests, with a
-  // handful of entries, is the baseline.
-  for (const char* file : {"VorlanxTF", "VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO",
-                           "VorlanxBI", "VorlanxIM", "Vorlanx2T"}) {
-    benchmark::RegisterBenchmark((std::string("load ") + file + "/1").c_str(), [file](benchmark::State& state) {
-      for (auto _ : state) {
-        void* handle = Plugin::Open(file);
-        vx::RunObjectInfos infos{};
-        if (handle == nullptr || !Plugin::Start(handle, &infos)) {
-          state.SkipWithError("cannot load the plug-in");
-          break;
+  // Loading: the library mapped, its entries registered by their static
+  // objects, the routine arrays built by DllMain, and unloaded again. Its
+  // baseline: the same for a library with the framework and the same registry
+  // (entries of each kind, in order, with the same parameter counts) whose
+  // routines do nothing, built from the plug-in's own registration lines.
+  const std::pair<const char*, const char*> kLoads[] = {
+      {"VorlanxLI", "VorlanxBaselineLI"}, {"VorlanxPR", "VorlanxBaselinePR"}, {"VorlanxMA", "VorlanxBaselineMA"},
+      {"VorlanxCA", "VorlanxBaselineCA"}, {"VorlanxMO", "VorlanxBaselineMO"}, {"VorlanxBI", "VorlanxBaselineBI"},
+      {"VorlanxIM", "VorlanxBaselineIM"}, {"Vorlanx2T", "VorlanxBaseline2T"}};
+  for (const auto& load : kLoads) {
+    for (const char* file : {load.second, load.first}) {
+      const std::string name =
+          (file == load.second ? "baseline load " + std::string(load.first) : "load " + std::string(file)) + "/1";
+      benchmark::RegisterBenchmark(name.c_str(), [file](benchmark::State& state) {
+        for (auto _ : state) {
+          void* handle = Plugin::Open(file);
+          vx::RunObjectInfos infos{};
+          if (handle == nullptr || !Plugin::Start(handle, &infos)) {
+            state.SkipWithError("cannot load the library");
+            break;
+          }
+          dlclose(handle);
         }
-        dlclose(handle);
-      }
-    });
+      });
+    }
   }
 }
 
@@ -730,7 +906,8 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      // With repetitions, the fastest one: the others met more interference from the machine.
+      // With repetitions, the fastest one: the others met more interference
+      // from the machine.
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       auto found = results.find(run.benchmark_name());
       if (found != results.end() && found->second.seconds <= seconds) continue;
@@ -758,7 +935,8 @@ int PrintTable(const std::map<std::string, Result>& results) {
     const double ratio = r->seconds / b->seconds;
     const Result* send = find("baseline/" + size);  // the bare walk, block and call
     char sendText[16] = "-";
-    if (send != nullptr && send->seconds > 0) std::snprintf(sendText, sizeof sendText, "%.2f", r->seconds / send->seconds);
+    if (send != nullptr && send->seconds > 0)
+      std::snprintf(sendText, sizeof sendText, "%.2f", r->seconds / send->seconds);
     auto it = r->counters.find("allocs");
     const double allocs = it == r->counters.end() ? 0.0 : it->second;
     double checked = allocs;
@@ -783,24 +961,40 @@ int PrintTable(const std::map<std::string, Result>& results) {
       row(label + " setter", n, "baseline setter", nullptr, true);
       row(label + " expression", n, s.expressionBaseline, nullptr, true);
       if (s.query != nullptr) row(label + " query", n, s.queryBaseline, nullptr, true);
-      row(label + " lifecycle", n, "baseline lifecycle", "frame allocs", true);
+      row(label + " lifecycle", n, "baseline lifecycle " + label, "frame allocs", true);
     }
   }
   row("movement step", "2000", "movement walks", nullptr, true);
-  for (const char* file : {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO", "VorlanxBI",
-                           "VorlanxIM", "Vorlanx2T"})
-    row(std::string("load ") + file, "1", "load VorlanxTF", nullptr, false);
-  std::printf("\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"
-              "same kind called the same way, doing only what the rules require: a setter fetches its value,\n"
-              "stores it, walks the list to the engine at its end, zeroes one block and calls the engine; an\n"
-              "expression keeps its reader's step and answers a stored value (with one parameter fetched where\n"
-              "the routine takes one); a query walks to the engine and zeroes a request and a reply block (a\n"
-              "query by fixed values: two lookups); creation + first frame + destruction: the zero fill, the\n"
-              "reader allocated and freed, the attachment walk and message, the liveness walk and detach\n"
-              "message; the movement step: two liveness walks per movement; loading: the framework's test\n"
-              "plug-in. vs send: the same time over the bare walk to the engine, zeroed block and call.\n"
-              "allocs: heap allocations per call (lifecycle: whole call/first frame).\n"
-              "target: ratio <= 1.5, no allocation in a setter, expression, query or frame step.\n");
+  for (const char* file :
+       {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO", "VorlanxBI", "VorlanxIM", "Vorlanx2T"})
+    row(std::string("load ") + file, "1", std::string("baseline load ") + file, nullptr, false);
+  // clang-format off
+  std::printf(
+      "\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"
+      "same kind called the same way, doing only what the rules require of that row:\n"
+      "  setter      fetch the value, store it, walk the list to the engine at its end, zero one\n"
+      "              block, call the engine (the materials' constant setter: the same);\n"
+      "  expression  keep the reader's step and answer a stored value (one parameter fetched where\n"
+      "              the routine takes one; movement: the node looked up by its fixed value too);\n"
+      "  query       walk to the engine, zero a request and a reply block, call it (movement: two\n"
+      "              lookups by fixed value, one message);\n"
+      "  lifecycle   the three entry points: the host's zero fill, the 8-byte reader made and freed,\n"
+      "              the edit data read into the record, and per kind: light, billboard: the first\n"
+      "              frame's walk over every identifier with an attach message per engine, the\n"
+      "              liveness walk and detach message at destruction; primitive: the same and its\n"
+      "              slot list; camera: the same scan stopping at the first engine, the window's\n"
+      "              size asked, the stack add and remove (a walk and a message each); image\n"
+      "              overlay: the scan, detach and two id lists; text overlay: the scan, detach, the\n"
+      "              text's copy and a font made and deleted through GDI; materials: its two lists;\n"
+      "              movement: its list, a rand() key and one frame's cursor read (six USER32 calls);\n"
+      "  movement step  two liveness walks per movement;\n"
+      "  load        a library with the framework and the plug-in's registry (the same entries of\n"
+      "              each kind in the same order, with the same parameter counts) whose routines do\n"
+      "              nothing, loaded, its routine arrays built, and unloaded.\n"
+      "vs send: the same time over the bare walk to the engine, zeroed block and call.\n"
+      "allocs: heap allocations per call (lifecycle: whole call/first frame).\n"
+      "target: ratio <= 1.5, no allocation in a setter, expression, query or frame step.\n");
+  // clang-format on
   std::printf("%d routine(s) outside the target\n", misses);
   return misses;
 }
@@ -809,7 +1003,11 @@ int PrintTable(const std::map<std::string, Result>& results) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  vxt::User32().record = false;  // the movement's frame reads the cursor: the stand-in must not allocate
+  // The movement's frame reads the cursor and the text overlay makes a font:
+  // the stand-ins keep no log, so that they allocate nothing per call and their
+  // memory does not grow over a run.
+  vxt::User32().record = false;
+  vxt::Gdi().record = false;
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
     RegisterAll();

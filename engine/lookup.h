@@ -6,6 +6,11 @@
 
 #include "framework/records.h"
 
+// Defined in the plug-in itself: a call from position-independent code needs no GOT address.
+#if !defined(_WIN32)
+#pragma GCC visibility push(hidden)
+#endif
+
 namespace vx {
 
 constexpr uint32_t kEngineId = FourCC('V', 'X', 'E', 'N');
@@ -18,9 +23,9 @@ inline int32_t FixedValueOf(const RunDataHeader* object) {
 
 extern "C" {
 // The frame object whose fixed value equals `fixedValue`, or null.
-RunDataHeader* VX_CDECL FindObjectByFixedValue(int32_t fixedValue, RunDataHeader* self);
+RunDataHeader* VX_CDECL FindObjectByFixedValue(int32_t fixedValue, RunDataHeader* self) noexcept;
 // 1 when `object` is the run data of a live object of the frame, else 0.
-uint8_t VX_CDECL IsObjectAlive(const RunDataHeader* object, RunDataHeader* self);
+uint8_t VX_CDECL IsObjectAlive(const RunDataHeader* object, RunDataHeader* self) noexcept;
 }
 
 // Calls `visit(object)` for every live object of the frame in list order, skipping free slots.
@@ -47,8 +52,30 @@ inline bool IsAutoAttachEngine(const RunDataHeader* object) {
   return object->identifier == kEngineId || object->identifier == kEngineSideId;
 }
 
-// The guard before every message to a remembered engine: set, still in the frame, still an engine
-// object and with a message routine. Anything else counts as gone.
-bool EngineReachable(const RunDataHeader* engine, RunDataHeader* self);
+// A place in the frame's object list, for a walk that stops at every object the automatic
+// attachment takes for an engine.
+struct EngineScan {
+  const ObjectSlot* slot;
+  int32_t seen;   // live objects passed so far
+  int32_t count;  // live objects in the frame when the scan began
+};
+// The next engine of the scan (`VXEN` or `VXME`), the scan moved past it; null at the end.
+RunDataHeader* NextAutoAttachEngine(EngineScan& scan) noexcept;
+
+// Calls `visit(engine)` for every object of the frame that the automatic attachment takes for an
+// engine, in list order, until it returns false. The walk over the other objects stays in one
+// small routine of its own: the scan visits every object of the frame.
+template <typename Visit>
+void ForEachAutoAttachEngine(RunDataHeader* self, Visit visit) {
+  const RunHeader* header = self->runHeader;
+  EngineScan scan{header->objectList, 0, header->objectCount};
+  while (RunDataHeader* engine = NextAutoAttachEngine(scan)) {
+    if (!visit(engine)) return;
+  }
+}
 
 }  // namespace vx
+
+#if !defined(_WIN32)
+#pragma GCC visibility pop
+#endif

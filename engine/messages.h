@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/lookup.h"
 #include "framework/records.h"
+
+// Defined in the plug-in itself: a call from position-independent code needs no GOT address.
+#if !defined(_WIN32)
+#pragma GCC visibility push(hidden)
+#endif
 
 namespace vx {
 
@@ -139,7 +145,24 @@ enum MessageCode : int32_t {
 extern const int32_t kMessageCodes[55];
 
 // Whether a message passes a reply block (queries, and the codes whose reply is passed but not read).
-bool MessageHasReplyBlock(int32_t code);
+inline bool MessageHasReplyBlock(int32_t code) {
+  switch (code) {
+    // queries whose reply is read
+    case MSG_GET_REQUIRED_MATERIAL_COUNT: case MSG_SET_PARENT: case MSG_HAS_PARENT: case MSG_GET_POSITION:
+    case MSG_GET_ROTATION: case MSG_GET_SCALE: case MSG_GET_CAMERA_TARGET: case MSG_COLLIDE:
+    case MSG_GET_ABS_POSITION: case MSG_GET_ABS_ROTATION: case MSG_GET_ABS_SCALE: case MSG_IS_TRULY_VISIBLE:
+    case MSG_GET_VIEW_MATRIX: case MSG_GET_PROJECTION_MATRIX: case MSG_CAMERA_IN_STACK:
+    case MSG_GET_POSITION_XYZ: case MSG_GET_CAMERA_UP: case MSG_GET_FALL_STATE: case MSG_GET_NODE_HANDLE:
+    case MSG_ROTATE_AXIS_ANGLE: case MSG_GET_MESH_COUNT: case MSG_GET_VERTEX_COUNT: case MSG_GET_VERTEX:
+    case MSG_GET_BOUNDING_BOX: case MSG_GET_FACE_COUNT: case MSG_GET_VERTEX_NORMAL: case MSG_GET_FACE_NORMAL:
+    // a zeroed reply block is passed but not read
+    case MSG_ROTATE_X_TO_TARGET: case MSG_EDIT_MESH: case MSG_CREATE_MESH_ELEMENT:
+    case MSG_DELETE_MESH_ELEMENT: case MSG_VISIBILITY_SPECIAL:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // A fresh request block: all zero, addressed to `engine` (+84). Built in the caller's block.
 inline EngineMessageBlock NewRequest(const RunDataHeader* engine) {
@@ -153,8 +176,26 @@ inline EngineMessageBlock NewRequest(const RunDataHeader* engine) {
 // `reply` (the caller zeroes it and writes its presets), or a zeroed block of their own when it is
 // null; the others get null. The message routine is read from the engine's run data at every
 // send. Makes no liveness test: callers guard remembered engines with EngineReachable first.
-void PostEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock& request,
-                       EngineMessageBlock* reply = nullptr);
+// Inline, like the guarded send below: the code is a constant at nearly every call, so the test of
+// its reply block disappears, and a query reaches the engine with no call but the liveness walk.
+inline void PostEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock& request,
+                              EngineMessageBlock* reply = nullptr) {
+  // The engine is C code of its own: no C++ exception comes out of it, and saying so lets the
+  // smallest routines do without an exception handler (and the set-up it needs).
+  using ForeignProc = int32_t(VX_CDECL*)(RunDataHeader*, int32_t, EngineMessageBlock*, EngineMessageBlock*) noexcept;
+  const auto proc = reinterpret_cast<ForeignProc>(MessageProcOf(engine));
+  if (proc == nullptr) return;
+  RunDataHeader* addressee = const_cast<RunDataHeader*>(engine);
+  if (!MessageHasReplyBlock(code)) {
+    proc(addressee, code, &request, nullptr);
+  } else if (reply != nullptr) {
+    proc(addressee, code, &request, reply);
+  } else {
+    EngineMessageBlock unread;  // passed because the code takes one, never read
+    std::memset(&unread, 0, sizeof unread);
+    proc(addressee, code, &request, &unread);
+  }
+}
 inline void PostEngineMessage(const RunDataHeader* engine, int32_t code, EngineMessageBlock&& request,
                               EngineMessageBlock* reply = nullptr) {
   PostEngineMessage(engine, code, request, reply);
@@ -183,14 +224,35 @@ inline EngineMessageBlock SendEngineMessage(const RunDataHeader* engine, int32_t
   return SendEngineMessage(engine, code, request, replyPreset);
 }
 
+// The guard before every message to a remembered engine: set, still in the frame, still an engine
+// object and with a message routine. Anything else counts as gone.
+// Inline: only the walk is a call.
+inline bool EngineReachable(const RunDataHeader* engine, RunDataHeader* self) {
+  if (engine == nullptr || IsObjectAlive(engine, self) != 1) return false;
+  if (!IsAutoAttachEngine(engine)) return false;  // the record now belongs to another kind of object
+  return MessageProcOf(engine) != nullptr;
+}
+
 // Guarded send to a remembered engine; returns false (and sends nothing) when the engine is gone.
 // `reply`, when given, holds the reply presets on entry (start from a zeroed block) and the reply
 // after; it reads as zero after a code that takes no reply block.
-bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code, EngineMessageBlock& request,
-                            EngineMessageBlock* reply = nullptr);
+inline bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code,
+                                   EngineMessageBlock& request, EngineMessageBlock* reply = nullptr) {
+  if (!EngineReachable(engine, self)) return false;
+  if (reply != nullptr && !MessageHasReplyBlock(code)) {
+    std::memset(reply, 0, sizeof *reply);
+    reply = nullptr;
+  }
+  PostEngineMessage(engine, code, request, reply);
+  return true;
+}
 inline bool SendToRememberedEngine(const RunDataHeader* engine, RunDataHeader* self, int32_t code,
                                    EngineMessageBlock&& request, EngineMessageBlock* reply = nullptr) {
   return SendToRememberedEngine(engine, self, code, request, reply);
 }
 
 }  // namespace vx
+
+#if !defined(_WIN32)
+#pragma GCC visibility pop
+#endif

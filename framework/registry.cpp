@@ -1,5 +1,7 @@
 #include "framework/registry.h"
 
+#include <utility>
+
 namespace vx {
 
 namespace {
@@ -9,6 +11,10 @@ TeardownObserver g_teardownObserver = nullptr;
 ParamDescriptor* MakeParamDescriptorV(ParamDescriptor* d, int n, va_list args) {
   d->types.clear();
   d->prompts.clear();
+  if (n > 0) {  // one block per list: every entry of a plug-in is built so while the library loads
+    d->types.reserve(size_t(n));
+    d->prompts.reserve(size_t(n));
+  }
   for (int i = 0; i < n; ++i) {
     const int code = va_arg(args, int);
     const char* prompt = va_arg(args, const char*);
@@ -34,7 +40,9 @@ AceTable& Table(AceKind kind) {
 }
 
 AceEntry::AceEntry(AceKind kind, uint32_t entryFlags, const char* entryTitle, ParamDescriptor descriptor)
-    : paramTypes(descriptor.types), paramPrompts(descriptor.prompts), title(entryTitle),
+    // The descriptor is the entry's own (taken by value) and released right after: its lists become
+    // the entry's without a second copy.
+    : paramTypes(std::move(descriptor.types)), paramPrompts(std::move(descriptor.prompts)), title(entryTitle),
       flags(uint16_t(entryFlags)) {
   Table(kind).push_back(this);
 }

@@ -40,12 +40,6 @@ extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t para
   return rd->runHeader->hostFetchNextExprParam(rd, kind, int32_t(int16_t(param)));
 }
 
-uint32_t ExprParams::Fetch(uint32_t kind) {
-  if (reader_ == nullptr) return 0;
-  return reader_->fetch(reader_->runData, param_, kind);
-}
-
-int32_t ExprParams::Int() { return int32_t(Fetch(kExprInt)); }
 const char* ExprParams::Text() {
   const char* text = reinterpret_cast<const char*>(uintptr_t(Fetch(kExprText)));
   return text != nullptr ? text : kEmptyText;
@@ -65,11 +59,7 @@ int32_t CopiedTextResult(RunDataHeader* rd, const char* text) {
   return TextResult(rd, buffer);
 }
 
-int32_t EmptyResult(RunDataHeader* rd, uint16_t kind) {
-  if (kind == EXPR_TEXT) return TextResult(rd, kEmptyText);
-  if (kind == EXPR_FLOAT) return FloatResult(rd, 0.0f);
-  return 0;
-}
+int32_t EmptyTextResult(RunDataHeader* rd) { return TextResult(rd, kEmptyText); }
 
 int32_t TruncToInt32(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;

@@ -9,6 +9,13 @@
 #include "framework/records.h"
 #include "framework/registry.h"
 
+// Everything declared here lives in the plug-in itself. Said so to the compiler, a call to it from
+// position-independent code is a plain call: the caller need not load the GOT address first, which
+// the smallest routines (an expression answered from the run data) would otherwise pay at every call.
+#if !defined(_WIN32)
+#pragma GCC visibility push(hidden)
+#endif
+
 namespace vx {
 
 // ---- action and condition parameters, fetched in prompt order ----
@@ -28,23 +35,22 @@ extern "C" uint32_t VX_CDECL FetchFirstExprParam(RunDataHeader* rd, uint32_t par
 extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind);
 
 // The parameters of one expression call. Remembers the reader's step, starts it at the first
-// parameter and puts the remembered step back when the call ends, whatever path it takes.
+// parameter and puts the remembered step back when the call ends, whatever path it takes. Only a
+// fetch uses the step, so this happens at the call's first fetch: a call answered from the run
+// data leaves the reader untouched.
 class ExprParams {
  public:
   // Inline: every expression call makes one, and most read only the run data.
-  ExprParams(RunDataHeader* rd, uint32_t param) : reader_(ReaderSlot(rd)), saved_(nullptr), param_(param) {
-    if (reader_ == nullptr) return;
-    saved_ = reader_->fetch;
-    reader_->fetch = &FetchFirstExprParam;
-  }
+  ExprParams(RunDataHeader* rd, uint32_t param) : reader_(ReaderSlot(rd)), saved_(nullptr), param_(param) {}
   ~ExprParams() {
-    if (reader_ != nullptr) reader_->fetch = saved_;
+    if (started_) reader_->fetch = saved_;
   }
   ExprParams(const ExprParams&) = delete;
   ExprParams& operator=(const ExprParams&) = delete;
 
   bool usable() const { return reader_ != nullptr; }
-  int32_t Int();
+  // Inline with Fetch: most expressions take one number.
+  int32_t Int() { return int32_t(Fetch(kExprInt)); }
   // Inline for the reason given at FetchFloat.
   __attribute__((always_inline)) float Float() {
     const uint32_t bits = Fetch(kExprFloat);
@@ -55,10 +61,23 @@ class ExprParams {
   const char* Text();  // null from the host reads as the empty text
 
  private:
-  uint32_t Fetch(uint32_t kind);
+  uint32_t Fetch(uint32_t kind) {
+    if (reader_ == nullptr) return 0;
+    if (!started_) {
+      // What the first step does, inline: the reader moves on to the next step, and the host
+      // gives the first parameter.
+      saved_ = reader_->fetch;
+      reader_->fetch = &FetchNextExprParam;
+      started_ = true;
+      RunDataHeader* rd = reader_->runData;
+      return rd->runHeader->hostFetchFirstExprParam(rd, kind, int32_t(int16_t(param_)));
+    }
+    return reader_->fetch(reader_->runData, param_, kind);
+  }
   ExprParamReader* reader_;
   FetchStep saved_;
   uint32_t param_;
+  bool started_ = false;
 };
 
 // ---- results ----
@@ -119,7 +138,13 @@ int32_t VX_STDCALL ActionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noex
 
 // What an expression answers when it cannot compute its value: 0 of its registered kind, and
 // for a text the empty text, never a null pointer.
-int32_t EmptyResult(RunDataHeader* rd, uint16_t kind);
+// Inline: an integer or float expression's thunk then calls nothing outside its body.
+int32_t EmptyTextResult(RunDataHeader* rd);
+inline int32_t EmptyResult(RunDataHeader* rd, uint16_t kind) {
+  if (kind == EXPR_TEXT) return EmptyTextResult(rd);
+  if (kind == EXPR_FLOAT) return FloatResult(rd, 0.0f);
+  return 0;
+}
 
 template <ExpressionBody Body, uint16_t Kind>
 int32_t VX_STDCALL ExpressionThunk(RunDataHeader* rd, uint32_t p) noexcept {
@@ -170,3 +195,7 @@ inline ActionRoutine DoNothingRoutine() {
   static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ForwardingRoutine<impl>, 0, title, ::vx::Params(__VA_ARGS__))
 #define VX_EXPRESSION(kind, title, body, ...) \
   static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body, kind>, kind, title, ::vx::Params(__VA_ARGS__))
+
+#if !defined(_WIN32)
+#pragma GCC visibility pop
+#endif

@@ -111,7 +111,7 @@ void ReleaseOwnedImage(const ImageOwner& owner, uint16_t id) {
 }
 
 void ReleaseAllOwnedImages(const ImageOwner& owner) {
-  if (owner.owned == nullptr) return;
+  if (owner.owned == nullptr || owner.owned->size() == 0) return;  // nothing to delete, nobody to tell
   const bool tell = owner.engine != nullptr && EngineReachable(owner.engine, owner.runData);
   const uint32_t bank = BankOf(owner.runData);
   // Taken out first, so that an engine answering inside a send sees the list already empty.

@@ -16,7 +16,9 @@ struct ImageIdList {
   uint16_t* end = nullptr;    // 0x8
 
   ImageIdList() = default;
-  ~ImageIdList() { Clear(); }
+  ~ImageIdList() {
+    if (first != nullptr) Clear();  // most lists end empty: no call then
+  }
   ImageIdList(const ImageIdList&) = delete;
   ImageIdList& operator=(const ImageIdList&) = delete;
 

@@ -92,7 +92,7 @@ void SetTriple(RunDataHeader* rd) {
 // The local transform as the engine holds it, stored back into the node; the stored value when
 // the engine is not alive.
 template <typename K, Transform T>
-float LocalQuery(RunDataHeader* rd, int axis) {
+__attribute__((always_inline)) inline float LocalQuery(RunDataHeader* rd, int axis) {
   if constexpr (!HasTransform<K, T>()) {
     return 0.0f;
   } else {
@@ -106,7 +106,7 @@ float LocalQuery(RunDataHeader* rd, int axis) {
 
 // A node without a parent has its local transform as its absolute one: no message then.
 template <typename K, Transform T>
-float AbsoluteQuery(RunDataHeader* rd, int axis) {
+__attribute__((always_inline)) inline float AbsoluteQuery(RunDataHeader* rd, int axis) {
   if constexpr (!HasTransform<K, T>()) {
     return 0.0f;
   } else {
@@ -233,8 +233,7 @@ RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
   if (s.autoAddPending == 0) return nullptr;
   s.autoAddPending = 0;  // first, so that the scan runs once in the object's life
   RunDataHeader* kept = nullptr;
-  ForEachLiveObject(rd, [&](RunDataHeader* object) {
-    if (!IsAutoAttachEngine(object)) return true;
+  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
     // Just found in the frame: no liveness test. A former engine is not told anything.
     AdoptEngine<K>(rd, object);
     kept = object;

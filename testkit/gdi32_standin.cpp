@@ -22,7 +22,7 @@ extern "C" {
 VX_EXPORT vx::HFONT VX_STDCALL CreateFontIndirectA(const vx::LOGFONTA* description) {
   if (description == nullptr) return nullptr;
   const vx::LOGFONTA copy = *description;
-  vxt::Gdi().requests.push_back(copy);
+  if (vxt::Gdi().record) vxt::Gdi().requests.push_back(copy);
   if (std::memchr(copy.lfFaceName, 0, sizeof copy.lfFaceName) == nullptr)
     vxt::Gdi().errors.push_back("CreateFontIndirectA: face name without terminator");
   if (vxt::Gdi().refuse && vxt::Gdi().refuse(copy)) return nullptr;

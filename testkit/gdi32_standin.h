@@ -23,6 +23,9 @@ struct GdiStandIn {
   std::vector<std::string> errors;
   // The live fonts and their descriptions, by handle.
   std::map<vx::HGDIOBJ, vx::LOGFONTA> fonts;
+  // Off: the descriptions are not kept in `requests`, so that a long run does not grow the list
+  // (the benchmark creates a font at every object it creates).
+  bool record = true;
 };
 
 // The process's one stand-in GDI.

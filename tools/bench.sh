@@ -13,7 +13,8 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake
 cmake --build build/bench -j 3 --target vorlanx_bench >build/bench/build.log 2>&1 ||
   { cat build/bench/build.log; exit 1; }
 EMULATOR=$(command -v qemu-i386-static || command -v qemu-i386)
-# Three repetitions in random order, each row's fastest kept: a shared machine's load then
-# falls on the rows and their baselines alike.
-"$EMULATOR" build/bench/bench/vorlanx_bench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
-  --benchmark_min_time=0.2 --benchmark_color=false "$@"
+# Ten short repetitions in random order, each row's fastest kept: a shared machine's load comes in
+# bursts, and with the rows and their baselines interleaved over the whole run, each one's fastest
+# repetition is one that met none. Two runs then agree on a row's ratio to about +-0.1.
+"$EMULATOR" build/bench/bench/vorlanx_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.1 --benchmark_color=false "$@"

@@ -9,6 +9,7 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/edit_data.h"
+#include "framework/heap.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "image_bank/image_bank.h"
@@ -357,8 +358,8 @@ const PluginConstants kConstants = {
 void Create(RunDataHeader* rd, const void* editData, const CreationRecord*) {
   ImageOverlayRunData* self = Data(rd);
   // Without memory for a list the object still runs: it shows nothing and its loads do nothing.
-  self->ImageSlots = new (std::nothrow) ImageSlotList;
-  self->OwnedImages = new (std::nothrow) OwnedImageList;
+  self->ImageSlots = HeapNew<ImageSlotList>();
+  self->OwnedImages = HeapNew<OwnedImageList>();
   self->CurrentSlot = kNoSlot;
   if (editData == nullptr) return;
   auto* edit = static_cast<ImageOverlayEditData*>(const_cast<void*>(editData));
@@ -383,11 +384,9 @@ void Handle(RunDataHeader* rd) {
   ImageOverlayRunData* self = Data(rd);
   if (self->AutoAddPending == 0) return;
   self->AutoAddPending = 0;
-  ForEachLiveObject(rd, [&](RunDataHeader* object) {
-    if (IsAutoAttachEngine(object)) {
-      PostEngineMessage(object, MSG_ATTACH_IMAGE, ImageRequest(object, rd));
-      self->AttachedEngine = object;
-    }
+  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
+    PostEngineMessage(object, MSG_ATTACH_IMAGE, ImageRequest(object, rd));
+    self->AttachedEngine = object;
     return true;
   });
 }
@@ -399,9 +398,9 @@ void Destroy(RunDataHeader* rd) {
   const bool detached =
       engine != nullptr && SendToRememberedEngine(engine, rd, MSG_DETACH_IMAGE, ImageRequest(engine, rd));
   ReleaseAllOwnedImages(ImageOwner{rd, self->OwnedImages, detached ? engine : nullptr});
-  delete self->OwnedImages;
+  HeapDelete(self->OwnedImages);
   self->OwnedImages = nullptr;
-  delete self->ImageSlots;
+  HeapDelete(self->ImageSlots);
   self->ImageSlots = nullptr;
 }
 

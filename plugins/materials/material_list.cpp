@@ -5,14 +5,7 @@
 
 namespace vx::materials {
 
-MaterialList* MaterialList::Create() {
-  MaterialList* list = new (std::nothrow) MaterialList();
-  if (list != nullptr && !list->block_.usable()) {
-    delete list;
-    return nullptr;
-  }
-  return list;
-}
+MaterialList* MaterialList::Create() { return HeapNew<MaterialList>(); }
 
 MaterialRecord* MaterialList::At(int32_t index) const {
   if (index < 0 || index >= count_) return nullptr;

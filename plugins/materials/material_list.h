@@ -1,10 +1,12 @@
 // The materials of one object, as one contiguous block of records in list order. The engine keeps
 // a record's address and reads the record in place at every frame, so the block never moves: its
-// address range is reserved once for the most materials an object can hold, and it grows in place.
+// address range is reserved once for the most materials an object can hold (at the first record),
+// and it grows in place.
 #pragma once
 
 #include <cstdint>
 
+#include "framework/heap.h"
 #include "plugins/materials/materials_records.h"
 #include "plugins/materials/reserved_block.h"
 
@@ -15,8 +17,9 @@ class MaterialList {
   // Room for this many materials; an add beyond it adds nothing.
   static constexpr int32_t kCapacity = 4096;
 
-  // A new empty list, or null when its address range cannot be reserved.
+  // A new empty list, or null without memory for it.
   static MaterialList* Create();
+  MaterialList() noexcept : block_(sizeof(MaterialRecord) * size_t(kCapacity)) {}
   ~MaterialList() = default;  // the records' own texts are the owner's to free first
 
   int32_t count() const { return count_; }
@@ -32,7 +35,6 @@ class MaterialList {
   void Erase(int32_t index);
 
  private:
-  MaterialList() : block_(sizeof(MaterialRecord) * size_t(kCapacity)) {}
   MaterialRecord* records() const { return reinterpret_cast<MaterialRecord*>(block_.base()); }
 
   ReservedBlock block_;

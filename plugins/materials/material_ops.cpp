@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/heap.h"
 #include "image_bank/image_bank.h"
 #include "plugins/materials/edit_data.h"
 #include "plugins/materials/material_access.h"
@@ -150,7 +151,7 @@ int32_t FieldTextResult(RunDataHeader* rd, const char* field, size_t width) {
 
 void CreateMaterials(RunDataHeader* rd, const void* editData) {
   MaterialsRunData* d = Data(rd);
-  d->OwnedImages = new (std::nothrow) OwnedImageList();
+  d->OwnedImages = HeapNew<OwnedImageList>();
   d->Materials = MaterialList::Create();
   d->TextureEngine = nullptr;
   if (d->Materials == nullptr || editData == nullptr) return;
@@ -170,11 +171,11 @@ void CreateMaterials(RunDataHeader* rd, const void* editData) {
 void DestroyMaterials(RunDataHeader* rd) {
   MaterialsRunData* d = Data(rd);
   ReleaseAllOwnedImages(ImagesOf(rd));
-  delete d->OwnedImages;
+  HeapDelete(d->OwnedImages);
   d->OwnedImages = nullptr;
   if (d->Materials != nullptr) {
     for (MaterialRecord* record = d->Materials->begin(); record != d->Materials->end(); ++record) FreeOwnedTexts(record);
-    delete d->Materials;
+    HeapDelete(d->Materials);
     d->Materials = nullptr;
   }
 }

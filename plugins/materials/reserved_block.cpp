@@ -19,29 +19,32 @@ uint8_t* Reserve(size_t bytes) {
   return static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
 }
 bool Commit(uint8_t* at, size_t bytes) { return VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr; }
-void Release(uint8_t* base, size_t) { VirtualFree(base, 0, MEM_RELEASE); }
+void ReleaseRange(uint8_t* base, size_t) { VirtualFree(base, 0, MEM_RELEASE); }
 #else
 uint8_t* Reserve(size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 }
 bool Commit(uint8_t* at, size_t bytes) { return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0; }
-void Release(uint8_t* base, size_t bytes) { munmap(base, bytes); }
+void ReleaseRange(uint8_t* base, size_t bytes) { munmap(base, bytes); }
 #endif
 
 }  // namespace
 
-ReservedBlock::ReservedBlock(size_t capacity) : capacity_(RoundUp(capacity, kCommitStep)) {
-  base_ = Reserve(capacity_);
-}
+ReservedBlock::ReservedBlock(size_t capacity) noexcept : capacity_(RoundUp(capacity, kCommitStep)) {}
 
-ReservedBlock::~ReservedBlock() {
-  if (base_ != nullptr) Release(base_, capacity_);
+void ReservedBlock::Release() {
+  ReleaseRange(base_, capacity_);
+  base_ = nullptr;
 }
 
 bool ReservedBlock::EnsureUsable(size_t bytes) {
-  if (base_ == nullptr || bytes > capacity_) return false;
+  if (bytes > capacity_) return false;
   if (bytes <= committed_) return true;
+  if (base_ == nullptr) {
+    base_ = Reserve(capacity_);
+    if (base_ == nullptr) return false;
+  }
   const size_t target = RoundUp(bytes, kCommitStep) < capacity_ ? RoundUp(bytes, kCommitStep) : capacity_;
   if (!Commit(base_ + committed_, target - committed_)) return false;
   committed_ = target;

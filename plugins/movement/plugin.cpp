@@ -7,6 +7,7 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "framework/heap.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "plugins/movement/cursor.h"
@@ -341,7 +342,7 @@ const PluginConstants kConstants = {
 // The edit data is not read.
 void Create(RunDataHeader* rd, const void*, const CreationRecord*) {
   MovementRunData* d = Data(rd);
-  d->movements = new (std::nothrow) MovementList();
+  d->movements = HeapNew<MovementList>();
   // The first-person cache starts with a key no game is likely to pass; rand's range differs
   // between C libraries, so it is brought to 0..32767.
   d->cachedOldX = std::rand() % 32768;
@@ -357,7 +358,7 @@ void Handle(RunDataHeader* rd) {
 // Nothing is sent: the nodes stay where they are.
 void Destroy(RunDataHeader* rd) {
   MovementRunData* d = Data(rd);
-  delete d->movements;
+  HeapDelete(d->movements);
   d->movements = nullptr;
 }
 

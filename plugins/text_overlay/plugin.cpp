@@ -149,11 +149,9 @@ void Handle(RunDataHeader* rd) {
   TextOverlayRunData* self = Data(rd);
   if (self->AutoAddPending == 0) return;
   self->AutoAddPending = 0;
-  ForEachLiveObject(rd, [&](RunDataHeader* object) {
-    if (IsAutoAttachEngine(object)) {
-      PostEngineMessage(object, MSG_ATTACH_TEXT, TextRequest(object, rd));
-      self->AttachedEngine = object;
-    }
+  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
+    PostEngineMessage(object, MSG_ATTACH_TEXT, TextRequest(object, rd));
+    self->AttachedEngine = object;
     return true;
   });
 }
