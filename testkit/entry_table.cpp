@@ -35,4 +35,43 @@ void CheckEntryTable(const PluginLibrary& lib, vx::AceKind kind, const std::vect
   EXPECT_EQ(routines[rows.size()], nullptr);
 }
 
+void CheckKindedEntries(const PluginLibrary& lib, const std::vector<KindedEntryRow>& rows) {
+  using vx::AceKind;
+  const vx::RunObjectInfos& infos = lib.infos();
+  // The do-nothing entries use the shared three-argument routine that answers 0.
+  const void* sharedZero3 = lib.Symbol("GetConditionMenu");
+  ASSERT_NE(sharedZero3, nullptr);
+
+  size_t next[3] = {0, 0, 0};
+  for (const KindedEntryRow& row : rows) {
+    const size_t n = next[int(row.kind)]++;
+    SCOPED_TRACE(row.title + " #" + std::to_string(n));
+    const vx::AceTable& table = lib.table(row.kind);
+    ASSERT_LT(n, table.size());
+    const vx::AceEntry& entry = *table[n];
+    EXPECT_EQ(entry.title, row.title);
+    EXPECT_EQ(entry.paramTypes, row.types);
+    ASSERT_EQ(entry.paramPrompts.size(), row.prompts.size());
+    for (size_t i = 0; i < row.prompts.size(); ++i) EXPECT_EQ(entry.paramPrompts[i], row.prompts[i]);
+    EXPECT_EQ(entry.flags, row.flags);
+    const void* routine = nullptr;
+    switch (row.kind) {
+      case AceKind::Condition:
+        routine = reinterpret_cast<const void*>(infos.conditions[n]);
+        EXPECT_EQ(infos.conditions[n], entry.conditionRoutine);
+        break;
+      case AceKind::Action:
+        routine = reinterpret_cast<const void*>(infos.actions[n]);
+        EXPECT_EQ(infos.actions[n], entry.actionRoutine);
+        break;
+      case AceKind::Expression:
+        routine = reinterpret_cast<const void*>(infos.expressions[n]);
+        EXPECT_EQ(infos.expressions[n], entry.expressionRoutine);
+        break;
+    }
+    EXPECT_NE(routine, nullptr);
+    EXPECT_EQ(routine == sharedZero3, row.doNothing);
+  }
+}
+
 }  // namespace vxt

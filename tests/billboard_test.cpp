@@ -16,6 +16,7 @@
 #include "framework/services.h"
 #include "plugins/billboard/billboard_records.h"
 #include "testkit/engine.h"
+#include "testkit/entry_table.h"
 #include "testkit/host.h"
 #include "testkit/kernel32_standin.h"
 
@@ -169,14 +170,7 @@ PluginLibrary* Billboard::lib_ = nullptr;
 
 TEST_F(Billboard, EntriesInHostNumbering) {
   VX_SKIP_WITHOUT_REGISTRY(lib());
-  struct Row {
-    AceKind kind;
-    const char* title;
-    std::vector<uint16_t> types;
-    std::vector<std::string> prompts;
-    uint16_t flags;
-    bool doNothing;
-  };
+  using Row = KindedEntryRow;
   const AceKind C = AceKind::Condition, A = AceKind::Action, E = AceKind::Expression;
   const std::string kEngine = "Select Vorlanx Engine object";
   const std::string kMaterial = "Get material from Material Cache Object (0 to clear)";
@@ -294,40 +288,7 @@ TEST_F(Billboard, EntriesInHostNumbering) {
   ASSERT_EQ(infos.numActions, 42);
   ASSERT_EQ(infos.numExpressions, 40);
   ASSERT_EQ(rows.size(), 95u);
-  // The do-nothing entries use the shared three-argument routine that answers 0.
-  const void* sharedZero3 = lib().Symbol("GetConditionMenu");
-  ASSERT_NE(sharedZero3, nullptr);
-
-  size_t next[3] = {0, 0, 0};
-  for (const Row& row : rows) {
-    const size_t n = next[int(row.kind)]++;
-    SCOPED_TRACE(std::string(row.title) + " #" + std::to_string(n));
-    const vx::AceTable& table = lib().table(row.kind);
-    ASSERT_LT(n, table.size());
-    const vx::AceEntry& entry = *table[n];
-    EXPECT_STREQ(entry.title, row.title);
-    EXPECT_EQ(entry.paramTypes, row.types);
-    ASSERT_EQ(entry.paramPrompts.size(), row.prompts.size());
-    for (size_t i = 0; i < row.prompts.size(); ++i) EXPECT_EQ(entry.paramPrompts[i], row.prompts[i]);
-    EXPECT_EQ(entry.flags, row.flags);
-    const void* routine = nullptr;
-    switch (row.kind) {
-      case AceKind::Condition:
-        routine = reinterpret_cast<const void*>(infos.conditions[n]);
-        EXPECT_EQ(infos.conditions[n], entry.conditionRoutine);
-        break;
-      case AceKind::Action:
-        routine = reinterpret_cast<const void*>(infos.actions[n]);
-        EXPECT_EQ(infos.actions[n], entry.actionRoutine);
-        break;
-      case AceKind::Expression:
-        routine = reinterpret_cast<const void*>(infos.expressions[n]);
-        EXPECT_EQ(infos.expressions[n], entry.expressionRoutine);
-        break;
-    }
-    EXPECT_NE(routine, nullptr);
-    EXPECT_EQ(routine == sharedZero3, row.doNothing);
-  }
+  CheckKindedEntries(lib(), rows);
   EXPECT_EQ(infos.conditions[13], nullptr);
   EXPECT_EQ(infos.actions[42], nullptr);
   EXPECT_EQ(infos.expressions[40], nullptr);

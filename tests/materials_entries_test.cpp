@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/entry_table.h"
 #include "testkit/materials_support.h"
 #include "testkit/tavrel_standin.h"
 
@@ -14,14 +15,7 @@ namespace {
 using namespace vxt;
 using vx::AceKind;
 
-struct Row {
-  AceKind kind;
-  std::string title;
-  std::vector<uint16_t> types;
-  std::vector<std::string> prompts;
-  uint16_t flags = 0;
-  bool doNothing = false;
-};
+using Row = KindedEntryRow;
 
 const std::string kIndex = "Enter Material's Index";
 const std::string kEngine = "Enter Vorlanx Engine Fixed Value";
@@ -221,40 +215,7 @@ TEST_F(MaterialsEntries, EveryEntryInHostNumbering) {
   ASSERT_EQ(infos.numActions, 243);
   ASSERT_EQ(infos.numExpressions, 52);
   ASSERT_EQ(rows.size(), 314u);
-  // The do-nothing entries use the shared three-argument routine that answers 0.
-  const void* sharedZero3 = lib().Symbol("GetConditionMenu");
-  ASSERT_NE(sharedZero3, nullptr);
-
-  size_t next[3] = {0, 0, 0};
-  for (const Row& row : rows) {
-    const size_t n = next[int(row.kind)]++;
-    SCOPED_TRACE(row.title + " #" + std::to_string(n));
-    const vx::AceTable& table = lib().table(row.kind);
-    ASSERT_LT(n, table.size());
-    const vx::AceEntry& entry = *table[n];
-    EXPECT_EQ(entry.title, row.title);
-    EXPECT_EQ(entry.paramTypes, row.types);
-    ASSERT_EQ(entry.paramPrompts.size(), row.prompts.size());
-    for (size_t i = 0; i < row.prompts.size(); ++i) EXPECT_EQ(entry.paramPrompts[i], row.prompts[i]);
-    EXPECT_EQ(entry.flags, row.flags);
-    const void* routine = nullptr;
-    switch (row.kind) {
-      case AceKind::Condition:
-        routine = reinterpret_cast<const void*>(infos.conditions[n]);
-        EXPECT_EQ(infos.conditions[n], entry.conditionRoutine);
-        break;
-      case AceKind::Action:
-        routine = reinterpret_cast<const void*>(infos.actions[n]);
-        EXPECT_EQ(infos.actions[n], entry.actionRoutine);
-        break;
-      case AceKind::Expression:
-        routine = reinterpret_cast<const void*>(infos.expressions[n]);
-        EXPECT_EQ(infos.expressions[n], entry.expressionRoutine);
-        break;
-    }
-    EXPECT_NE(routine, nullptr);
-    EXPECT_EQ(routine == sharedZero3, row.doNothing);
-  }
+  CheckKindedEntries(lib(), rows);
   EXPECT_EQ(infos.conditions[19], nullptr);
   EXPECT_EQ(infos.actions[243], nullptr);
   EXPECT_EQ(infos.expressions[52], nullptr);
