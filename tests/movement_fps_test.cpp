@@ -1,6 +1,6 @@
 // The movement plug-in's first-person camera: the update's message sequence and values, auto
-// targeting, the mouse rotation and its clamp, vertical movement, the cache of the six
-// expressions, gravity settings and the falling state.
+// targeting, the mouse rotation and its clamp, vertical movement and strafing, the look distance,
+// the cache of the six expressions, gravity settings and the falling state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,6 +238,68 @@ TEST_F(FpsTest, VerticalMovementFollowsTheLookVectorOnlyWhenOn) {
   ExpectNear(Sent(vx::MSG_SET_POSITION_XYZ), {0, -d, -10 + d});
 }
 
+// The sideways direction is the look vector crossed with the engine's up vector. With an upright
+// up vector it is level anyway; only a tilted one gives it a vertical part, which counts only
+// when vertical movement is on.
+TEST_F(FpsTest, StrafingStaysLevelUnlessVerticalMovementIsOn) {
+  // Looking along +Z from (0, 0, -10): look (0, 0, 10) x up (ux, uy, 0) = (-10 uy, 10 ux, 0).
+  const float d = float(12.5 / std::sqrt(2.0));
+  const float w = float(12.5 / std::sqrt(5.0));
+  struct Case {
+    const char* what;
+    Vec up;
+    int32_t vertical;
+    Vec expected;
+  } cases[] = {
+      {"up tilted towards +X, level", {1, 1, 0}, 0, {-12.5f, 0, -10}},
+      {"up tilted towards +X, vertical", {1, 1, 0}, 1, {-d, d, -10}},
+      {"up tilted towards -X, level", {-1, 1, 0}, 0, {-12.5f, 0, -10}},
+      {"up tilted towards -X, vertical", {-1, 1, 0}, 1, {-d, -d, -10}},
+      {"up tilted by half, level", {0.5f, 1, 0}, 0, {-12.5f, 0, -10}},
+      {"up tilted by half, vertical", {0.5f, 1, 0}, 1, {-2 * w, w, -10}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    engineNodes.positions[camera] = {0, 0, -10};
+    up = k.up;
+    Inputs in;
+    in.strafing = 100;
+    in.vertical = k.vertical;
+    Fps(in, 1);
+    ExpectNear(Sent(vx::MSG_SET_POSITION_XYZ), k.expected);
+  }
+}
+
+// The look vector, and so the new target, lies as far from the camera as the camera lies from
+// the world origin, but never less than one unit.
+TEST_F(FpsTest, TheTargetLiesTheCamerasDistanceFromTheOriginAwayButAtLeastOneUnit) {
+  struct Case {
+    const char* what;
+    Vec position;
+    Vec towards;   // the engine's target, relative to the camera: only its direction counts
+    float length;  // of the look vector
+  } cases[] = {
+      {"at the origin", {0, 0, 0}, {0, 0, 5}, 1},
+      {"half a unit behind the origin", {0, 0, -0.5f}, {0, 0, 5}, 1},
+      {"half a unit above the origin", {0, 0.5f, 0}, {0, 0, 5}, 1},
+      {"0.92 units out, looking along +X", {0.6f, 0, 0.7f}, {5, 0, 0}, 1},
+      {"1.5 units out: the distance itself", {0, 0, -1.5f}, {0, 0, 5}, 1.5f},
+      {"3 units out, looking along +X", {3, 0, 0}, {5, 0, 0}, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Vec& p = k.position;
+    engineNodes.positions[camera] = p;
+    target = {p[0] + k.towards[0], p[1] + k.towards[1], p[2] + k.towards[2]};
+    const float n = std::sqrt(k.towards[0] * k.towards[0] + k.towards[2] * k.towards[2]);
+    const Vec expected{p[0] + k.length * k.towards[0] / n, p[1], p[2] + k.length * k.towards[2] / n};
+    engine.messages.clear();
+    Fps({}, 1);
+    ExpectNear(CachedTarget(), expected);
+    ExpectNear(Sent(vx::MSG_SET_CAMERA_TARGET), expected);
+  }
+}
+
 TEST_F(FpsTest, TheUpdateEndsTheCamerasNodeMovementUnlessTheEngineHasNoPosition) {
   MoveVector(camera, {1, 0, 0}, 100);
   engineNodes.silent.insert(camera);
@@ -320,6 +382,39 @@ TEST_F(FpsTest, ExpressionsAnswerFromTheCacheWhileTheInputsRepeatAndNothingMoves
   EXPECT_EQ(Expr(E_FPS_XPOS, in), 12.5f) << "computed afresh from the same engine state";
   EXPECT_EQ(engine.messages.size(), 9u);
   EXPECT_TRUE(engine.Of(vx::MSG_SET_POSITION_XYZ).empty()) << "the expressions never move the camera";
+}
+
+// The cache answers only while both speeds are 0: a moving or strafing camera is asked afresh
+// even when the mouse input repeats. The camera moves in the engine between two readings, so an
+// answer from the cache shows the earlier place.
+TEST_F(FpsTest, ExpressionsAskTheEngineAgainWhileEitherSpeedIsNotZero) {
+  struct Case {
+    const char* what;
+    float movement, strafing;
+    Vec before, after;  // the position read before and after the camera moved from z -10 to -20
+    bool fromCache;
+  } cases[] = {
+      {"both speeds 0: the cache answers", 0, 0, {0, 0, -10}, {0, 0, -10}, true},
+      {"strafing only", 0, 100, {-12.5f, 0, -10}, {-12.5f, 0, -20}, false},
+      {"strafing only, backwards and slowly", 0, -0.5f, {0.0625f, 0, -10}, {0.0625f, 0, -20}, false},
+      {"moving only", 100, 0, {0, 0, 2.5f}, {0, 0, -7.5f}, false},
+  };
+  int32_t mouse = 3;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Inputs in;
+    in.oldX = in.newX = ++mouse;  // a key of its own for each case, without mouse movement
+    in.movement = k.movement;
+    in.strafing = k.strafing;
+    auto read = [&] { return Vec{Expr(E_FPS_XPOS, in), Expr(E_FPS_YPOS, in), Expr(E_FPS_ZPOS, in)}; };
+
+    engineNodes.positions[camera] = {0, 0, -10};
+    ExpectNear(read(), k.before);
+    engineNodes.positions[camera] = {0, 0, -20};
+    engine.messages.clear();
+    ExpectNear(read(), k.after);
+    EXPECT_EQ(engine.Of(vx::MSG_GET_POSITION_XYZ).size(), k.fromCache ? 0u : 3u);
+  }
 }
 
 TEST_F(FpsTest, ExpressionsLeaveTheCacheAloneWhenTheyCannotCompute) {

@@ -90,6 +90,37 @@ TEST_F(NumberReaderTest, RoundsCorrectlyAcrossTheWholeRange) {
   }
 }
 
+// Numbers beyond the range of a double whose digits alone would mislead about their size: long
+// runs of zeros after the point set against an exponent of the other sign. "0." with 400 zeros,
+// then "1e50", is 1e-351: it underflows to 0, it does not overflow.
+TEST_F(NumberReaderTest, LongRunsOfZerosCountAgainstTheExponent) {
+  const std::string z300(300, '0'), z330(330, '0'), z400(400, '0');
+  const std::string texts[] = {
+      // tiny: underflows however large the exponent looks
+      "0." + z400 + "1e50",
+      "-0." + z400 + "1e50",
+      "0." + z400 + "1e76",
+      "0." + z330 + "5e5",
+      "0." + z400 + "123" + z400 + "e60",
+      "0." + z400 + "1e50xyz",
+      "  +0." + z400 + "9E+50,1",
+      "." + z400 + "1e50",
+      z400 + "." + z400 + "1e50",
+      "0x0." + z300 + "1p100",
+      // in range again once the exponent outweighs the zeros
+      "0." + z400 + "1e380",
+      "0x0." + z300 + "1p1000",
+      // huge: the zeros lie before the point
+      "1" + z400 + "e-50",
+      "-1" + z400 + ".5e-40",
+      "0x1" + z300 + "p-100",
+      // huge: the exponent outweighs the zeros after the point
+      "0." + z400 + "1e800",
+      "0x0." + z300 + "1p5000",
+  };
+  for (const std::string& text : texts) ExpectSameAsStrtod(text.c_str());
+}
+
 TEST_F(NumberReaderTest, NullTextReadsAsZeroAndEndStaysAtTheText) {
   const char* end = reinterpret_cast<const char*>(1);
   EXPECT_EQ(0.0, vx::ReadNumber(nullptr, &end));
