@@ -21,14 +21,6 @@ using node::CameraNode;
 
 void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<CameraNode>(rd, engine); }
 
-int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n) {
-  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(n + 1));
-  if (buffer == nullptr) return TextResult(rd, "");
-  if (n != 0) std::memcpy(buffer, chars, n);
-  buffer[n] = '\0';
-  return TextResult(rd, buffer);
-}
-
 namespace {
 
 // Degrees and radians convert in double precision with this value of pi, not a closer one: stored

@@ -13,6 +13,7 @@
 #include "engine/messages.h"
 #include "framework/records.h"
 #include "framework/services.h"
+#include "plugins/materials/materials_records.h"
 
 namespace vx::materials {
 
@@ -25,6 +26,8 @@ namespace vx::materials {
 char* AllocShaderText(const char* text);
 // Releases a text that AllocShaderText made; null is allowed.
 void FreeShaderText(char* text);
+// Releases both source texts of `record` and leaves it naming none.
+void ReleaseShaderSources(MaterialRecord* record);
 
 // ---- texture loads into material slots ----
 // Each load is registered with VX_FORWARDING_ACTION (the action's routine hands its three words

@@ -129,7 +129,7 @@ template <typename F>
 int32_t TextOf(RunDataHeader* rd, ExprParams& params) {
   MaterialRecord* record = MaterialAt(rd, params.Int());
   if (record == nullptr) return EmptyResult(rd, EXPR_TEXT);
-  return FieldTextResult(rd, F::Of(record), sizeof F::Of(record));
+  return BoundedTextResult(rd, F::Of(record), FieldTextLength(F::Of(record), sizeof F::Of(record)));
 }
 
 // A shader source the record owns; a material without one answers the empty text.

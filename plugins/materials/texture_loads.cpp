@@ -121,19 +121,14 @@ void VX_CDECL LoadTextureFromActiveObject(RunDataHeader* rd, uint32_t, uint32_t)
   const int32_t engine = FetchInt(rd);
   if (!StartLoad<Slot>(rd, index, engine)) return;
   // Every Active object of that name adds an image; the slot ends with the last one the bank
-  // accepted, and the earlier ones stay owned until the object is destroyed. The count is read
-  // again after every record, as the host's own walk does.
-  const RunHeader* header = rd->runHeader;
-  int32_t seen = 0;
-  for (const ObjectSlot* slot = header->objectList; seen < header->objectCount; ++slot) {
-    RunDataHeader* object = slot->object;
-    if (object == nullptr) continue;
-    ++seen;
-    if (object->kind != kActiveObjectKind || !HasName(object, name)) continue;
+  // accepted, and the earlier ones stay owned until the object is destroyed.
+  ForEachLiveObject(rd, [&](RunDataHeader* object) {
+    if (object->kind != kActiveObjectKind || !HasName(object, name)) return true;
     ScopedSurface copy;
-    if (!CopyActiveImageToSurface(rd, object, copy.get())) continue;
+    if (!CopyActiveImageToSurface(rd, object, copy.get())) return true;
     FinishLoad<Slot>(rd, index, copy.get());
-  }
+    return true;
+  });
 }
 
 template <int Slot>
