@@ -7,11 +7,11 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
-#include "image_bank/tavrel.h"
+#include "framework/stored_edit_data.h"
 #include "node/node.h"
+#include "platform/tavrel.h"
 #include "plugins/camera/camera.h"
 #include "plugins/camera/camera_records.h"
 

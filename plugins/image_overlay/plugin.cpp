@@ -8,13 +8,13 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
-#include "framework/edit_data.h"
 #include "framework/heap.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
+#include "framework/stored_edit_data.h"
 #include "image_bank/image_bank.h"
 #include "image_bank/surface_object.h"
-#include "image_bank/tavrel.h"
+#include "platform/tavrel.h"
 #include "plugins/image_overlay/image_overlay_records.h"
 
 namespace vx {

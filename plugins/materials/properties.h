@@ -12,8 +12,8 @@
 
 #include "framework/services.h"
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_ops.h"
-#include "plugins/materials/material_text.h"
+#include "plugins/materials/material_list_entries.h"
+#include "plugins/materials/text_fields.h"
 
 namespace vx::materials::properties {
 

@@ -2,13 +2,14 @@
 // Surface object, or from the current image of every Active object of a name; and the size of a
 // slot's image. The object owns every bank image a load makes (image_bank/), deletes a slot's own
 // image when the slot is loaded again, and tells the engine named by the latest load.
+#include "plugins/materials/texture_loads.h"
+
 #include <cstring>
 
 #include "engine/lookup.h"
 #include "image_bank/image_bank.h"
 #include "image_bank/surface_object.h"
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
 namespace vx::materials {

@@ -5,9 +5,9 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
+#include "framework/stored_edit_data.h"
 #include "platform/gdi32.h"
 #include "plugins/text_overlay/records.h"
 

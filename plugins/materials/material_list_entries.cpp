@@ -1,15 +1,16 @@
-#include "plugins/materials/material_ops.h"
+#include "plugins/materials/material_list_entries.h"
 
 #include <cstring>
 #include <new>
 
+#include "engine/messages.h"
 #include "framework/heap.h"
 #include "image_bank/image_bank.h"
-#include "plugins/materials/edit_data.h"
 #include "plugins/materials/material_access.h"
 #include "plugins/materials/material_list.h"
-#include "plugins/materials/material_media.h"
-#include "plugins/materials/material_text.h"
+#include "plugins/materials/shader_sources.h"
+#include "plugins/materials/stored_materials.h"
+#include "plugins/materials/text_fields.h"
 
 namespace vx::materials {
 

@@ -1,14 +1,14 @@
 // The materials object's stored edit data: its record count, the upgrade from version 1 and the
 // enumeration of the image ids its records name.
-#include "plugins/materials/edit_data.h"
+#include "plugins/materials/stored_materials.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/messages.h"
-#include "framework/edit_data.h"
-#include "image_bank/tavrel.h"
+#include "framework/stored_edit_data.h"
 #include "platform/kernel32.h"
+#include "platform/tavrel.h"
 
 namespace vx::materials {
 

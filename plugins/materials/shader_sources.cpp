@@ -1,10 +1,9 @@
-// Shader source texts and file paths of a material. The plug-in only stores them: the engine reads
-// the record in place, reads any shader file itself and compiles the shaders.
+#include "plugins/materials/shader_sources.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
 namespace vx::materials {
