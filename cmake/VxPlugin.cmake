@@ -8,7 +8,7 @@ file(GLOB VX_FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework
 file(GLOB VX_ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 file(GLOB VX_NODE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/node/*.cpp)
 file(GLOB VX_IMAGE_BANK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/image_bank/*.cpp)
-set(VX_TAVREL_DEF ${PROJECT_SOURCE_DIR}/image_bank/Tavrel.def)
+set(VX_TAVREL_DEF ${PROJECT_SOURCE_DIR}/platform/Tavrel.def)
 
 # The import library of the host's runtime library, made from the project's own .def file.
 if(WIN32)

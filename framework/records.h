@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/platform.h"
+#include "framework/abi.h"
 
 namespace vx {
 

@@ -59,6 +59,14 @@ int32_t CopiedTextResult(RunDataHeader* rd, const char* text) {
   return TextResult(rd, buffer);
 }
 
+int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n) {
+  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(n + 1));
+  if (buffer == nullptr) return TextResult(rd, kEmptyText);
+  if (n != 0) std::memcpy(buffer, chars, n);
+  buffer[n] = '\0';
+  return TextResult(rd, buffer);
+}
+
 int32_t EmptyTextResult(RunDataHeader* rd) { return TextResult(rd, kEmptyText); }
 
 int32_t TruncToInt32(double value) {

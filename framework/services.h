@@ -2,6 +2,7 @@
 // services, and the wrappers that turn plug-in routine bodies into host-callable routines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -104,6 +105,9 @@ inline int32_t FloatResult(RunDataHeader* rd, float value) {
 int32_t TextResult(RunDataHeader* rd, const char* text);
 // Copies the text into a host result buffer; without a buffer the result is a constant empty text.
 int32_t CopiedTextResult(RunDataHeader* rd, const char* text);
+// A text result of exactly `n` characters copied into a host buffer, for a text kept in a bounded
+// field that may lack its terminator; without a buffer the result is a constant empty text.
+int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n);
 
 // Truncation toward zero as the processor does it: NaN and out-of-range values give INT32_MIN.
 int32_t TruncToInt32(float value);

@@ -9,7 +9,7 @@
 
 #include "framework/records.h"
 #include "fuzz/fuzz_support.h"
-#include "image_bank/tavrel.h"
+#include "platform/tavrel.h"
 #include "testkit/host.h"
 #include "testkit/kernel32_standin.h"
 

@@ -11,7 +11,7 @@
 
 #include "framework/records.h"
 #include "image_bank/image_id_list.h"
-#include "image_bank/tavrel.h"
+#include "platform/tavrel.h"
 
 namespace vx {
 

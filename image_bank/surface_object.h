@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "framework/records.h"
-#include "image_bank/tavrel.h"
+#include "platform/tavrel.h"
 
 namespace vx {
 

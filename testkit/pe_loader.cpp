@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/platform.h"
+#include "framework/abi.h"
 #include "testkit/win32_imports.h"
 
 namespace vxt {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "image_bank/tavrel.h"
+#include "platform/tavrel.h"
 #include "testkit/host.h"
 
 namespace vxt {

@@ -17,8 +17,8 @@
 #include <iterator>
 #include <map>
 
-#include "framework/platform.h"
-#include "image_bank/tavrel.h"
+#include "framework/abi.h"
+#include "platform/tavrel.h"
 
 #ifndef VX_TAVREL_DEF
 #error "VX_TAVREL_DEF must name the host runtime library's .def file"

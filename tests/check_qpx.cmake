@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 #   - it exports exactly the entry points of its plug-in, each under its plain name at its ordinal;
 #   - it imports only from Windows system libraries and the host's runtime library;
 #   - from the runtime library (Tavrel.dll) it imports, by ordinal, exactly the operations that
-#     image_bank/Tavrel.def names it as calling, and nothing by name.
+#     platform/Tavrel.def names it as calling, and nothing by name.
 # Arguments: -DOBJDUMP= -DCODE= -DTABLE= -DDIST= -DTAVREL_DEF=
 
 set(names LI PR MA CA MO BI IM 2T)

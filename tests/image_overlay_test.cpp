@@ -10,7 +10,7 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "image_bank/surface_object.h"
-#include "image_bank/tavrel.h"
+#include "platform/tavrel.h"
 #include "plugins/image_overlay/image_overlay_records.h"
 #include "testkit/engine.h"
 #include "testkit/heap_probe.h"

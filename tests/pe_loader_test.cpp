@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform.h"
+#include "framework/abi.h"
 #include "framework/records.h"
 #include "testkit/host.h"
 #include "testkit/pe_loader.h"

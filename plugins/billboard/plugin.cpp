@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/messages.h"
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
+#include "framework/stored_edit_data.h"
 #include "node/node.h"
 #include "platform/kernel32.h"
 #include "plugins/billboard/billboard_records.h"

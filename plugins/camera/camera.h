@@ -16,10 +16,6 @@ inline CameraRunData* Data(RunDataHeader* rd) { return reinterpret_cast<CameraRu
 // whole record, settings and picking requests included.
 void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine);
 
-// A text result of exactly `n` characters copied into a host buffer; the constant empty text when
-// the host gives no buffer.
-int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n);
-
 // ---- the camera stack ----
 int32_t AddedToEngineStack(RunDataHeader* rd, uint32_t, uint32_t);
 void AddToEngineStack(RunDataHeader* rd, uint32_t, uint32_t);

@@ -7,11 +7,11 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
-#include "image_bank/tavrel.h"
+#include "framework/stored_edit_data.h"
 #include "node/node.h"
+#include "platform/tavrel.h"
 #include "plugins/camera/camera.h"
 #include "plugins/camera/camera_records.h"
 
@@ -20,14 +20,6 @@ namespace vx::camera {
 using node::CameraNode;
 
 void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<CameraNode>(rd, engine); }
-
-int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n) {
-  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(n + 1));
-  if (buffer == nullptr) return TextResult(rd, "");
-  if (n != 0) std::memcpy(buffer, chars, n);
-  buffer[n] = '\0';
-  return TextResult(rd, buffer);
-}
 
 namespace {
 

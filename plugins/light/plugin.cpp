@@ -1,9 +1,9 @@
 // The light plug-in: point, spot and directional lights on the shared node core. Every setter
 // stores into the run data and, while attached to a live engine, sends `MSG_ATTACH_LIGHT` so that
 // the engine re-reads the whole record in place.
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
+#include "framework/stored_edit_data.h"
 #include "node/node.h"
 #include "plugins/light/light_records.h"
 

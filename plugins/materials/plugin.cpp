@@ -5,9 +5,11 @@
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_media.h"
-#include "plugins/materials/material_ops.h"
+#include "plugins/materials/material_list_entries.h"
 #include "plugins/materials/properties.h"
+#include "plugins/materials/shader_constants.h"
+#include "plugins/materials/shader_sources.h"
+#include "plugins/materials/texture_loads.h"
 
 // ---------------------------------------------------------------- registration, in host order
 

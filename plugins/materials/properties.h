@@ -12,8 +12,8 @@
 
 #include "framework/services.h"
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_ops.h"
-#include "plugins/materials/material_text.h"
+#include "plugins/materials/material_list_entries.h"
+#include "plugins/materials/text_fields.h"
 
 namespace vx::materials::properties {
 
@@ -129,7 +129,7 @@ template <typename F>
 int32_t TextOf(RunDataHeader* rd, ExprParams& params) {
   MaterialRecord* record = MaterialAt(rd, params.Int());
   if (record == nullptr) return EmptyResult(rd, EXPR_TEXT);
-  return FieldTextResult(rd, F::Of(record), sizeof F::Of(record));
+  return BoundedTextResult(rd, F::Of(record), FieldTextLength(F::Of(record), sizeof F::Of(record)));
 }
 
 // A shader source the record owns; a material without one answers the empty text.

@@ -2,6 +2,8 @@
 // materials object back; the callback records which engine, shader context, material and node the
 // call is about and raises condition 0 at once, so the game's events run inside the engine's call
 // and send their constants back with the actions here.
+#include "plugins/materials/shader_constants.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "engine/lookup.h"
 #include "plugins/materials/constant_numbers.h"
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
 namespace vx::materials {

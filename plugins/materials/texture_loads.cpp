@@ -2,13 +2,14 @@
 // Surface object, or from the current image of every Active object of a name; and the size of a
 // slot's image. The object owns every bank image a load makes (image_bank/), deletes a slot's own
 // image when the slot is loaded again, and tells the engine named by the latest load.
+#include "plugins/materials/texture_loads.h"
+
 #include <cstring>
 
 #include "engine/lookup.h"
 #include "image_bank/image_bank.h"
 #include "image_bank/surface_object.h"
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
 namespace vx::materials {
@@ -121,19 +122,14 @@ void VX_CDECL LoadTextureFromActiveObject(RunDataHeader* rd, uint32_t, uint32_t)
   const int32_t engine = FetchInt(rd);
   if (!StartLoad<Slot>(rd, index, engine)) return;
   // Every Active object of that name adds an image; the slot ends with the last one the bank
-  // accepted, and the earlier ones stay owned until the object is destroyed. The count is read
-  // again after every record, as the host's own walk does.
-  const RunHeader* header = rd->runHeader;
-  int32_t seen = 0;
-  for (const ObjectSlot* slot = header->objectList; seen < header->objectCount; ++slot) {
-    RunDataHeader* object = slot->object;
-    if (object == nullptr) continue;
-    ++seen;
-    if (object->kind != kActiveObjectKind || !HasName(object, name)) continue;
+  // accepted, and the earlier ones stay owned until the object is destroyed.
+  ForEachLiveObject(rd, [&](RunDataHeader* object) {
+    if (object->kind != kActiveObjectKind || !HasName(object, name)) return true;
     ScopedSurface copy;
-    if (!CopyActiveImageToSurface(rd, object, copy.get())) continue;
+    if (!CopyActiveImageToSurface(rd, object, copy.get())) return true;
     FinishLoad<Slot>(rd, index, copy.get());
-  }
+    return true;
+  });
 }
 
 template <int Slot>

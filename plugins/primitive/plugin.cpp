@@ -5,9 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
+#include "framework/stored_edit_data.h"
 #include "node/node.h"
 #include "plugins/primitive/material_slots.h"
 #include "plugins/primitive/mesh.h"

@@ -5,41 +5,16 @@
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
-#include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
+#include "framework/stored_edit_data.h"
 #include "platform/gdi32.h"
+#include "plugins/text_overlay/display_fields.h"
 #include "plugins/text_overlay/records.h"
+#include "plugins/text_overlay/text_overlay.h"
 
-namespace vx {
+namespace vx::text_overlay {
 namespace {
-
-constexpr int32_t kTextCaps = 0x30000;
-
-TextOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<TextOverlayRunData*>(rd); }
-
-// A heap copy of exactly `length` characters plus the terminator; null when there is no memory.
-char* CopyText(const char* text, size_t length) {
-  char* copy = static_cast<char*>(std::malloc(length + 1));
-  if (copy == nullptr) return nullptr;
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  return copy;
-}
-
-// Descriptions from stored edit data or from the host may carry a face name that fills all 32
-// bytes; GDI reads it up to its terminator, so it gets a copy that ends inside the field.
-HFONT MakeFont(const LOGFONTA& description) {
-  LOGFONTA bounded = description;
-  bounded.lfFaceName[kFaceNameSize - 1] = '\0';
-  return CreateFontIndirectA(&bounded);
-}
-
-EngineMessageBlock TextRequest(RunDataHeader* engine, RunDataHeader* rd) {
-  EngineMessageBlock request = NewRequest(engine);
-  request.subject = Word(rd);
-  return request;
-}
 
 // ---- condition ----
 
@@ -64,37 +39,11 @@ void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   PostEngineMessage(engine, MSG_DETACH_TEXT, TextRequest(engine, rd));
 }
 
-// The game may pass back the object's own text (the value of `Text$(`), so the new copy is made
-// before the old text is freed.
-void SetText(RunDataHeader* rd, uint32_t, uint32_t) {
-  const char* text = FetchTextOrNull(rd);  // null means "no text", not ""
-  char* copy = text != nullptr ? CopyText(text, std::strlen(text)) : nullptr;
-  std::free(Data(rd)->Text);
-  Data(rd)->Text = copy;
-}
-
-void SetTransparency(RunDataHeader* rd, uint32_t, uint32_t) {
-  int32_t value = FetchInt(rd);
-  if (value < 0) value = 0;
-  if (value > 255) value = 255;
-  Data(rd)->Transparency = uint8_t(value);
-}
-
-void SetObjectWidth(RunDataHeader* rd, uint32_t, uint32_t) { rd->width = FetchInt(rd); }
-void SetObjectHeight(RunDataHeader* rd, uint32_t, uint32_t) { rd->height = FetchInt(rd); }
-
-// ---- expressions ----
-
-// The host receives the object's own buffer, valid until the text is replaced or the object goes.
-int32_t TextOf(RunDataHeader* rd, ExprParams&) { return TextResult(rd, Data(rd)->Text); }
-int32_t TransparencyOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->Transparency; }
-int32_t ObjectWidthOf(RunDataHeader* rd, ExprParams&) { return rd->width; }
-int32_t ObjectHeightOf(RunDataHeader* rd, ExprParams&) { return rd->height; }
-
 }  // namespace
-}  // namespace vx
+}  // namespace vx::text_overlay
 
 using namespace vx;
+using namespace vx::text_overlay;
 
 // Host numbering: the condition, then the actions, then the expressions, each in this order.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", IsAddedToEngine,
@@ -168,42 +117,3 @@ void Destroy(RunDataHeader* rd) {
 }
 
 }  // namespace vx::plugin
-
-// ---- the host's font and colour entry points ----
-extern "C" {
-
-VX_EXPORT int32_t VX_STDCALL GetTextCaps(uint32_t, uint32_t) noexcept { return kTextCaps; }
-
-// The edit-time colour: the stored edit data, not a running object.
-VX_EXPORT uint32_t VX_STDCALL GetTextClr(uint32_t, const TextOverlayEditData* edit) noexcept {
-  return edit != nullptr ? edit->TextColour : 0;
-}
-
-VX_EXPORT void VX_STDCALL SetTextClr(uint32_t, TextOverlayEditData* edit, uint32_t colour) noexcept {
-  if (edit != nullptr) edit->TextColour = colour;
-}
-
-VX_EXPORT int32_t VX_STDCALL GetRunObjectFont(RunDataHeader* rd, LOGFONTA* out) noexcept {
-  if (rd == nullptr) return 0;
-  return GetObjectA(Data(rd)->Font, int(sizeof(LOGFONTA)), out);
-}
-
-// A description that GDI refuses leaves the current font in place.
-VX_EXPORT void VX_STDCALL SetRunObjectFont(RunDataHeader* rd, const LOGFONTA* description, uint32_t) noexcept {
-  if (rd == nullptr || description == nullptr) return;
-  HFONT font = MakeFont(*description);
-  if (font == nullptr) return;
-  TextOverlayRunData* self = Data(rd);
-  if (self->Font != nullptr) DeleteObject(self->Font);
-  self->Font = font;
-}
-
-VX_EXPORT uint32_t VX_STDCALL GetRunObjectTextColor(RunDataHeader* rd) noexcept {
-  return rd != nullptr ? Data(rd)->TextColour : 0;
-}
-
-VX_EXPORT void VX_STDCALL SetRunObjectTextColor(RunDataHeader* rd, uint32_t colour) noexcept {
-  if (rd != nullptr) Data(rd)->TextColour = colour;
-}
-
-}  // extern "C"

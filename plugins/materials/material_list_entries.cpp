@@ -1,15 +1,16 @@
-#include "plugins/materials/material_ops.h"
+#include "plugins/materials/material_list_entries.h"
 
 #include <cstring>
 #include <new>
 
+#include "engine/messages.h"
 #include "framework/heap.h"
 #include "image_bank/image_bank.h"
-#include "plugins/materials/edit_data.h"
 #include "plugins/materials/material_access.h"
 #include "plugins/materials/material_list.h"
-#include "plugins/materials/material_media.h"
-#include "plugins/materials/material_text.h"
+#include "plugins/materials/shader_sources.h"
+#include "plugins/materials/stored_materials.h"
+#include "plugins/materials/text_fields.h"
 
 namespace vx::materials {
 
@@ -21,13 +22,6 @@ constexpr int16_t kLessEqual = 1;
 constexpr int16_t kSimpleAndLineSmooth = 4;
 constexpr int16_t kDiffuse = 1;
 constexpr char kDefaultEntryPoint[] = "main";
-
-void FreeOwnedTexts(MaterialRecord* record) {
-  FreeShaderText(record->VertexShaderSource);
-  record->VertexShaderSource = nullptr;
-  FreeShaderText(record->PixelShaderSource);
-  record->PixelShaderSource = nullptr;
-}
 
 }  // namespace
 
@@ -77,7 +71,7 @@ void VX_CDECL CopyMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
   MaterialRecord* source = MaterialAt(rd, from);
   MaterialRecord* destination = MaterialAt(rd, to);
   if (source == nullptr || destination == nullptr || from == to) return;
-  FreeOwnedTexts(destination);
+  ReleaseShaderSources(destination);
   // Fresh copies, so that no two records ever share a text.
   char* vertexSource = AllocShaderText(source->VertexShaderSource);
   char* pixelSource = AllocShaderText(source->PixelShaderSource);
@@ -92,7 +86,7 @@ void VX_CDECL RemoveMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t index = FetchInt(rd);
   MaterialRecord* record = MaterialAt(rd, index);
   if (record == nullptr) return;
-  FreeOwnedTexts(record);
+  ReleaseShaderSources(record);
   MaterialList* list = Data(rd)->Materials;
   list->Erase(index);
   // Stored indices need not be positions, so the step down wraps rather than overflows.
@@ -135,16 +129,7 @@ int32_t FindMaterialByName(RunDataHeader* rd, ExprParams& params) {
 int32_t MaterialsName(RunDataHeader* rd, ExprParams& params) {
   const MaterialRecord* record = MaterialAt(rd, params.Int());
   if (record == nullptr) return EmptyResult(rd, EXPR_TEXT);
-  return FieldTextResult(rd, record->Name, kNameSize);
-}
-
-int32_t FieldTextResult(RunDataHeader* rd, const char* field, size_t width) {
-  const size_t length = FieldTextLength(field, width);
-  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(length + 1));
-  if (buffer == nullptr) return EmptyResult(rd, EXPR_TEXT);
-  std::memcpy(buffer, field, length);
-  buffer[length] = '\0';
-  return TextResult(rd, buffer);
+  return BoundedTextResult(rd, record->Name, FieldTextLength(record->Name, kNameSize));
 }
 
 // ---- lifecycle ----
@@ -174,7 +159,7 @@ void DestroyMaterials(RunDataHeader* rd) {
   HeapDelete(d->OwnedImages);
   d->OwnedImages = nullptr;
   if (d->Materials != nullptr) {
-    for (MaterialRecord* record = d->Materials->begin(); record != d->Materials->end(); ++record) FreeOwnedTexts(record);
+    for (MaterialRecord* record = d->Materials->begin(); record != d->Materials->end(); ++record) ReleaseShaderSources(record);
     HeapDelete(d->Materials);
     d->Materials = nullptr;
   }

@@ -1,35 +1,23 @@
 // The materials object's stored edit data: its record count, the upgrade from version 1 and the
 // enumeration of the image ids its records name.
-#include "plugins/materials/edit_data.h"
+#include "plugins/materials/stored_materials.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/messages.h"
-#include "image_bank/tavrel.h"
+#include "framework/stored_edit_data.h"
 #include "platform/kernel32.h"
+#include "platform/tavrel.h"
 
 namespace vx::materials {
 
-namespace {
-
-uint32_t Read32(const void* base, size_t offset) {
-  uint32_t word;
-  std::memcpy(&word, static_cast<const uint8_t*>(base) + offset, sizeof word);
-  return word;
-}
-
-constexpr size_t kCountOffset = offsetof(MaterialsEditData, MaterialCount);
-constexpr size_t kVersionOffset = offsetof(EditDataHeader, version);
-constexpr size_t kSizeOffset = offsetof(EditDataHeader, size);
-
-}  // namespace
-
 int32_t StoredRecordCount(const void* editData, size_t recordSize) {
   if (editData == nullptr) return 0;
-  const uint32_t size = Read32(editData, kSizeOffset);
+  const auto fixed = ReadStoredEditData<MaterialsEditData>(editData);
+  const uint32_t size = fixed.Header.size;
   if (size < kEditDataFixedSize) return 0;
-  const int32_t count = int32_t(Read32(editData, kCountOffset));
+  const int32_t count = fixed.MaterialCount;
   if (count <= 0) return 0;
   const size_t room = (size - kEditDataFixedSize) / recordSize;
   return int32_t(std::min<size_t>(size_t(count), room));
@@ -44,9 +32,10 @@ using namespace vx::materials;
 // stored data (another version, unreadable, or no memory for the copy).
 extern "C" VX_EXPORT uint32_t VX_STDCALL UpdateEditStructure(uint32_t, const void* stored) {
   if (stored == nullptr) return 0;
-  const uint32_t storedSize = Read32(stored, kSizeOffset);
+  const auto fixed = ReadStoredEditData<MaterialsEditData>(stored);
+  const uint32_t storedSize = fixed.Header.size;
   if (storedSize < sizeof(EditDataHeader)) return 0;  // not even a header to go by
-  if (Read32(stored, kVersionOffset) != kEditDataVersionOne) return 0;
+  if (fixed.Header.version != kEditDataVersionOne) return 0;
 
   // Records that the stored data claims but does not hold are not carried over, and the new size
   // must fit its 32-bit word.

@@ -1,23 +1,12 @@
-// Shader source texts and file paths of a material. The plug-in only stores them: the engine reads
-// the record in place, reads any shader file itself and compiles the shaders.
+#include "plugins/materials/shader_sources.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "plugins/materials/material_access.h"
-#include "plugins/materials/material_media.h"
 #include "plugins/materials/materials_records.h"
 
 namespace vx::materials {
-namespace {
-
-void ReleaseSources(MaterialRecord* record) {
-  FreeShaderText(record->VertexShaderSource);
-  record->VertexShaderSource = nullptr;
-  FreeShaderText(record->PixelShaderSource);
-  record->PixelShaderSource = nullptr;
-}
-
-}  // namespace
 
 char* AllocShaderText(const char* text) {
   if (text == nullptr || text[0] == '\0') return nullptr;
@@ -29,6 +18,13 @@ char* AllocShaderText(const char* text) {
 
 void FreeShaderText(char* text) { std::free(text); }
 
+void ReleaseShaderSources(MaterialRecord* record) {
+  FreeShaderText(record->VertexShaderSource);
+  record->VertexShaderSource = nullptr;
+  FreeShaderText(record->PixelShaderSource);
+  record->PixelShaderSource = nullptr;
+}
+
 void VX_CDECL SetShaderSources(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t index = FetchInt(rd);
   const char* vertex = FetchText(rd);
@@ -36,7 +32,7 @@ void VX_CDECL SetShaderSources(RunDataHeader* rd, uint32_t, uint32_t) {
   MaterialRecord* record = MaterialAt(rd, index);
   if (record == nullptr) return;
   // The old texts go before the new copies are made; paths, entry points and targets stay.
-  ReleaseSources(record);
+  ReleaseShaderSources(record);
   record->VertexShaderSource = AllocShaderText(vertex);
   record->PixelShaderSource = AllocShaderText(pixel);
 }
@@ -51,7 +47,7 @@ void VX_CDECL SetShaderFile(RunDataHeader* rd, uint32_t, uint32_t) {
   const size_t length = strnlen(path, kShaderPathSize);
   if (length >= kShaderPathSize) return;
   // A file replaces both source texts, whichever shader it is for.
-  ReleaseSources(record);
+  ReleaseShaderSources(record);
   char* field = Pixel ? record->PixelShaderFile : record->VertexShaderFile;
   std::memcpy(field, path, length + 1);
 }

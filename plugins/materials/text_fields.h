@@ -1,5 +1,5 @@
 // The fixed text fields of a material record: its name, entry points and file paths. (The heap
-// texts a record owns, its shader sources, have their own allocator in material_media.h.)
+// texts a record owns, its shader sources, have their own allocator in shader_sources.h.)
 #pragma once
 
 #include <cstddef>

@@ -10,14 +10,14 @@
 //     enumerate and undo routines handed to `EnumElts` are host routines and so __stdcall too.
 //
 // The Windows build imports the operations by ordinal from Tavrel.dll through an import library made
-// from image_bank/Tavrel.def; the Linux build leaves them undefined and the test program supplies
+// from platform/Tavrel.def; the Linux build leaves them undefined and the test program supplies
 // them, as the Windows loader binds them from the host's copy of the library.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/platform.h"
+#include "framework/abi.h"
 
 namespace vx {
 

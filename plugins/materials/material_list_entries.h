@@ -25,9 +25,6 @@ int32_t MaterialCount(RunDataHeader* rd, ExprParams& params);
 int32_t FindMaterialByName(RunDataHeader* rd, ExprParams& params);
 int32_t MaterialsName(RunDataHeader* rd, ExprParams& params);
 
-// A text result copied from a fixed field that may lack its terminator: never read past `width`.
-int32_t FieldTextResult(RunDataHeader* rd, const char* field, size_t width);
-
 // ---- lifecycle ----
 // Builds the object's owned-image list and material list, the latter from the stored records.
 void CreateMaterials(RunDataHeader* rd, const void* editData);
