@@ -2,10 +2,12 @@
 //
 // How a node plug-in uses it
 // --------------------------
-// 1. Records. The node kind is described once in node/node_kinds.h (`LightNode`, `CameraNode`,
-//    `PrimitiveNode`, `BillboardNode`): where its node fields lie, its attach message, its two
-//    collision condition numbers and its listed variations. The plug-in's run-data struct embeds
-//    the node block and the engine link at the kind's offsets and checks them:
+// 1. Records. The plug-in's run-data struct embeds the node block and the engine link, and the
+//    plug-in describes its node kind in its own folder (plugins/primitive/primitive_node.h):
+//    where its node fields lie, derived from its records, its attach message, its two collision
+//    condition numbers and its listed variations; the members are those of `NodeKindDefaults`
+//    (node/node_kinds.h) plus the layout members listed there. The absolute offsets that the
+//    engine reads are checked beside the description:
 //
 //      struct PrimitiveRunData {
 //        HostHeader636 header;
@@ -17,10 +19,13 @@
 //        node::NodeLink link;         // 0x388: AttachedEngine, NodeHandle
 //        ...
 //      };
-//      static_assert(offsetof(PrimitiveRunData, node) == node::PrimitiveNode::kStateOffset);
-//      static_assert(offsetof(PrimitiveRunData, link) == node::PrimitiveNode::kLinkOffset);
-//      static_assert(offsetof(PrimitiveRunData, transpose2DMode) == node::PrimitiveNode::kTranspose2DModeOffset);
-//      static_assert(sizeof(PrimitiveRunData) == node::PrimitiveNode::kRunDataSize);
+//      struct PrimitiveNode : node::NodeKindDefaults {
+//        using State = node::NodeState;
+//        static constexpr uint32_t kStateOffset = offsetof(PrimitiveRunData, node);
+//        static constexpr uint32_t kLinkOffset = offsetof(PrimitiveRunData, link);
+//        ...
+//      };
+//      static_assert(VX_NODE_AT(PrimitiveNode, position) == 0x28C);
 //
 //    The core reaches the fields only through the kind (`StateOf<K>(rd)`, `LinkOf<K>(rd)`), so the
 //    plug-in may also use those accessors instead of its own struct.
@@ -29,7 +34,7 @@
 //    all kinds. The plug-in registers them in its one registration unit, in its own host order,
 //    with the titles and prompts of its table, interleaved with its own entries:
 //
-//      using N = vx::node::NodeEntries<vx::node::PrimitiveNode>;
+//      using N = vx::node::NodeEntries<vx::primitive::PrimitiveNode>;
 //      VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 //      VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
 //      VX_EXPRESSION(EXPR_INT, "AutoCull(", N::AutoCull);   // the registered kind is the plug-in's

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
+#include "plugins/light/light_records.h"
 #include "testkit/camera_support.h"
 #include "testkit/engine.h"
 #include "testkit/heap_probe.h"
@@ -106,7 +107,7 @@ TEST_F(CameraTest, EachStackActionSendsItsMessagesInOrder) {
 
 TEST_F(CameraTest, StackActionsRefuseAnythingButAnEngine) {
   StandInEngine engineSide(frame, kVXME);
-  RunDataHeader* light = frame.AddObject(580, vx::FourCC('V', 'X', 'L', 'I'));
+  RunDataHeader* light = frame.AddObject(sizeof(vx::light::LightRunData), vx::FourCC('V', 'X', 'L', 'I'));
   Attach();
   const void* objects[] = {nullptr, light, engineSide.rd()};
   for (const void* object : objects) {
@@ -205,7 +206,7 @@ TEST_F(CameraTest, StackConditionAsksTheEngineTheFixedValueNames) {
   }
   // A fixed value that names nothing, a non-engine or an engine-side object: false, nothing sent.
   StandInEngine engineSide(frame, kVXME, 21, 3);
-  RunDataHeader* light = frame.AddObject(580, vx::FourCC('V', 'X', 'L', 'I'), 22, 3);
+  RunDataHeader* light = frame.AddObject(sizeof(vx::light::LightRunData), vx::FourCC('V', 'X', 'L', 'I'), 22, 3);
   other.messages.clear();
   for (const int32_t fv : {3 * 65536 + 40, vx::FixedValueOf(light), engineSide.fixedValue()})
     EXPECT_EQ(frame.Condition(lib, rd, C_IN_STACK, {Int(fv)}), 0);
@@ -271,7 +272,7 @@ TEST_F(CameraTest, PositionsTextWithoutAnEngineIsAnAllocatedEmptyText) {
   StackIndicesAnswer answer(engine, "0");
   StandInEngine engineSide(frame, kVXME);
   engineSide.handlers = engine.handlers;
-  RunDataHeader* light = frame.AddObject(580, vx::FourCC('V', 'X', 'L', 'I'));
+  RunDataHeader* light = frame.AddObject(sizeof(vx::light::LightRunData), vx::FourCC('V', 'X', 'L', 'I'));
   for (const int32_t fv : {int32_t(0x7FFF0000), vx::FixedValueOf(light), engineSide.fixedValue()}) {
     const int buffers = frame.resultBuffersGiven;
     EXPECT_EQ(frame.TextExpression(lib, rd, E_STACK_INDICES, {Int(fv)}), "");

@@ -9,6 +9,8 @@
 
 #include "framework/services.h"
 #include "node/node_kinds.h"
+#include "plugins/billboard/billboard_node.h"
+#include "plugins/primitive/primitive_node.h"
 #include "testkit/engine.h"
 #include "testkit/host.h"
 #include "testkit/node_support.h"
@@ -92,15 +94,15 @@ class NodeKind : public ::testing::Test {
     return n;
   }
 
-  PluginLibrary lib{K::kEditDataSize == vx::node::PrimitiveNode::kEditDataSize ? "VorlanxNP" : "VorlanxNB"};
+  PluginLibrary lib{K::kEditDataSize == vx::primitive::PrimitiveNode::kEditDataSize ? "VorlanxNP" : "VorlanxNB"};
   Frame frame;
   StandInEngine engine{frame};
   std::vector<uint8_t> edit;
   RunDataHeader* rd = nullptr;
 };
 
-using Primitive = NodeKind<vx::node::PrimitiveNode>;
-using Billboard = NodeKind<vx::node::BillboardNode>;
+using Primitive = NodeKind<vx::primitive::PrimitiveNode>;
+using Billboard = NodeKind<vx::billboard::BillboardNode>;
 
 // ---------------------------------------------------------------- where the engine reads the fields
 

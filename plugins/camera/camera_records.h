@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "framework/records.h"
-#include "node/node_kinds.h"
 #include "node/node_state.h"
 
 namespace vx::camera {
@@ -55,7 +54,6 @@ struct CameraRunData {
   int32_t triangleCount;           // 0x41C
 };
 static_assert(offsetof(CameraRunData, reader) == 0x27C);
-static_assert(offsetof(CameraRunData, node) == node::CameraNode::kStateOffset);
 static_assert(offsetof(CameraRunData, target) == 0x324);
 static_assert(offsetof(CameraRunData, upVector) == 0x330);
 static_assert(offsetof(CameraRunData, fieldOfView) == 0x33C);
@@ -63,11 +61,7 @@ static_assert(offsetof(CameraRunData, aspectRatio) == 0x340);
 static_assert(offsetof(CameraRunData, nearClipping) == 0x344);
 static_assert(offsetof(CameraRunData, farClipping) == 0x348);
 static_assert(offsetof(CameraRunData, bindTargetAndRotation) == 0x34C);
-static_assert(offsetof(CameraRunData, orientationSource) == 0x34E &&
-              offsetof(CameraRunData, orientationSource) == node::CameraNode::kOrientationSourceOffset);
-static_assert(offsetof(CameraRunData, link) == node::CameraNode::kLinkOffset);
-static_assert(offsetof(CameraRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x350);
-static_assert(offsetof(CameraRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x354);
+static_assert(offsetof(CameraRunData, orientationSource) == 0x34E);
 static_assert(offsetof(CameraRunData, creationX) == 0x358);
 static_assert(offsetof(CameraRunData, creationY) == 0x35C);
 static_assert(offsetof(CameraRunData, objectWidth) == 0x360);
@@ -84,7 +78,6 @@ static_assert(offsetof(CameraRunData, mousePickOnce) == 0x395);
 static_assert(offsetof(CameraRunData, pickedName) == 0x396);
 static_assert(offsetof(CameraRunData, framesPerSecond) == 0x418);
 static_assert(offsetof(CameraRunData, triangleCount) == 0x41C);
-static_assert(sizeof(CameraRunData) == 1056 && sizeof(CameraRunData) == node::CameraNode::kRunDataSize);
 
 struct CameraEditData {
   EditDataHeader header;           // 0x00
@@ -103,7 +96,6 @@ struct CameraEditData {
 };
 static_assert(offsetof(CameraEditData, objectWidth) == 0x14);
 static_assert(offsetof(CameraEditData, objectHeight) == 0x16);
-static_assert(offsetof(CameraEditData, node) == node::CameraNode::kEditBlockOffset);
 static_assert(offsetof(CameraEditData, target) == 0x5C);
 static_assert(offsetof(CameraEditData, upVector) == 0x68);
 static_assert(offsetof(CameraEditData, fieldOfView) == 0x74);
@@ -111,8 +103,6 @@ static_assert(offsetof(CameraEditData, aspectRatio) == 0x78);
 static_assert(offsetof(CameraEditData, nearClipping) == 0x7C);
 static_assert(offsetof(CameraEditData, farClipping) == 0x80);
 static_assert(offsetof(CameraEditData, bindTargetAndRotation) == 0x84);
-static_assert(offsetof(CameraEditData, autoAdd) == 0x85 && offsetof(CameraEditData, autoAdd) == node::CameraNode::kEditAutoAddOffset);
-static_assert(sizeof(CameraEditData) == 136 && sizeof(CameraEditData) == node::CameraNode::kEditDataSize);
 
 // The text object of `MSG_CAMERA_STACK_INDICES`, laid out as the 32-bit platform's standard string:
 // up to 15 characters inline, longer texts in a heap buffer of capacity + 1 bytes whose address

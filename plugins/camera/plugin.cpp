@@ -17,8 +17,6 @@
 
 namespace vx::camera {
 
-using node::CameraNode;
-
 void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<CameraNode>(rd, engine); }
 
 int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n) {
@@ -161,7 +159,7 @@ namespace {
 
 using namespace vx;
 using namespace vx::camera;
-using N = node::NodeEntries<node::CameraNode>;
+using N = node::NodeEntries<camera::CameraNode>;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
 const char kSelectEngine[] = "Select Vorlanx Engine object";
@@ -172,7 +170,7 @@ const char kYTarget[] = "Enter Y Target (decimal accepted)";
 const char kZTarget[] = "Enter Z Target (decimal accepted)";
 const char kNodeFixedValue[] = "Enter Fixed Value of Vorlanx Node";
 
-// Conditions
+// Conditions; the collision check raises camera::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0) stack", AddedToEngineStack, PARAM_NUMBER, kEngineFixedValue);
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -318,12 +316,12 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'C', 'A'),  // identifier
-    136,                         // editDataSize
+    uint16_t(sizeof(camera::CameraEditData)),  // editDataSize
     0x910,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    1056,                        // runDataSize
-    636,                         // headerSize
+    uint32_t(sizeof(camera::CameraRunData)),   // runDataSize
+    uint32_t(offsetof(camera::CameraRunData, reader)),  // headerSize
     0,                           // HandleRunObject result
 };
 
@@ -337,7 +335,7 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
     rd->height = edit.objectHeight;
     d->objectWidth = edit.objectWidth;
     d->objectHeight = edit.objectHeight;
-    node::CreateNode<node::CameraNode>(rd, &edit, creation);
+    node::CreateNode<camera::CameraNode>(rd, &edit, creation);
     std::memcpy(d->target, edit.target, sizeof d->target);
     std::memcpy(d->upVector, edit.upVector, sizeof d->upVector);
     d->fieldOfView = edit.fieldOfView;  // the editor stores radians already
@@ -357,13 +355,13 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
 // The first frame attaches the camera to the first engine in the frame only, and puts it on that
 // engine's camera stack at the end.
 void Handle(RunDataHeader* rd) {
-  RunDataHeader* engine = node::AutoAttachOnce<node::CameraNode>(rd);
+  RunDataHeader* engine = node::AutoAttachOnce<camera::CameraNode>(rd);
   if (engine != nullptr) camera::AppendToStackOf(rd, engine);
 }
 
 void Destroy(RunDataHeader* rd) {
-  RunDataHeader* engine = node::LinkOf<node::CameraNode>(rd).attachedEngine;
-  if (node::DetachAtDestroy<node::CameraNode>(rd)) camera::RemoveFromStackOf(rd, engine);
+  RunDataHeader* engine = node::LinkOf<camera::CameraNode>(rd).attachedEngine;
+  if (node::DetachAtDestroy<camera::CameraNode>(rd)) camera::RemoveFromStackOf(rd, engine);
 }
 
 }  // namespace vx::plugin

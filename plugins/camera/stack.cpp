@@ -12,8 +12,6 @@
 
 namespace vx::camera {
 
-using node::CameraNode;
-
 namespace {
 
 // A stack message about this camera: +84 the engine, +88 the camera's run data.

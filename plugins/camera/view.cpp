@@ -13,8 +13,6 @@
 
 namespace vx::camera {
 
-using node::CameraNode;
-
 namespace {
 
 void Refresh(RunDataHeader* rd) { node::SyncIfAlive<CameraNode>(rd); }

@@ -1,12 +1,12 @@
 // The light's run data and edit data. The engine reads the run data in place after every
-// `MSG_ATTACH_LIGHT`; the host stores the edit data in the application file.
+// `MSG_ATTACH_LIGHT`; the host stores the edit data in the application file. Where the node fields
+// lie is checked with the light's node kind (light_node.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "framework/records.h"
-#include "node/node_kinds.h"
 #include "node/node_state.h"
 
 namespace vx::light {
@@ -32,7 +32,6 @@ struct LightRunData {
   node::NodeLink link;            // 0x23C: AttachedEngine, NodeHandle
 };
 static_assert(offsetof(LightRunData, reader) == 0x168);
-static_assert(offsetof(LightRunData, node) == node::LightNode::kStateOffset);
 static_assert(offsetof(LightRunData, ambientColour) == 0x210);
 static_assert(offsetof(LightRunData, diffuseColour) == 0x214);
 static_assert(offsetof(LightRunData, specularColour) == 0x218);
@@ -44,10 +43,6 @@ static_assert(offsetof(LightRunData, linearAttenuation) == 0x22C);
 static_assert(offsetof(LightRunData, quadraticAttenuation) == 0x230);
 static_assert(offsetof(LightRunData, falloff) == 0x234);
 static_assert(offsetof(LightRunData, lightType) == 0x238);
-static_assert(offsetof(LightRunData, link) == node::LightNode::kLinkOffset);
-static_assert(offsetof(LightRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x23C);
-static_assert(offsetof(LightRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x240);
-static_assert(sizeof(LightRunData) == 580 && sizeof(LightRunData) == node::LightNode::kRunDataSize);
 
 struct LightEditData {
   EditDataHeader header;          // 0x00
@@ -66,7 +61,6 @@ struct LightEditData {
   uint8_t autoAdd;                // 0x82, "Auto Add to Engine"
   uint8_t pad83;
 };
-static_assert(offsetof(LightEditData, node) == node::LightNode::kEditBlockOffset);
 static_assert(offsetof(LightEditData, ambientColour) == 0x58);
 static_assert(offsetof(LightEditData, diffuseColour) == 0x5C);
 static_assert(offsetof(LightEditData, specularColour) == 0x60);
@@ -78,7 +72,5 @@ static_assert(offsetof(LightEditData, linearAttenuation) == 0x74);
 static_assert(offsetof(LightEditData, quadraticAttenuation) == 0x78);
 static_assert(offsetof(LightEditData, falloff) == 0x7C);
 static_assert(offsetof(LightEditData, lightType) == 0x80);
-static_assert(offsetof(LightEditData, autoAdd) == node::LightNode::kEditAutoAddOffset);
-static_assert(sizeof(LightEditData) == 132 && sizeof(LightEditData) == node::LightNode::kEditDataSize);
 
 }  // namespace vx::light

@@ -5,12 +5,12 @@
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "node/node.h"
+#include "plugins/light/light_node.h"
 #include "plugins/light/light_records.h"
 
 namespace vx::light {
 namespace {
 
-using node::LightNode;
 
 LightRunData* Data(RunDataHeader* rd) { return reinterpret_cast<LightRunData*>(rd); }
 
@@ -87,12 +87,12 @@ void SyncLightNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncN
 namespace {
 
 using namespace vx;
-using N = node::NodeEntries<node::LightNode>;
+using N = node::NodeEntries<light::LightNode>;
 using light::LightRunData;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
 
-// Conditions
+// Conditions; the collision check raises light::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -210,12 +210,12 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'L', 'I'),  // identifier
-    132,                         // editDataSize
+    uint16_t(sizeof(light::LightEditData)),  // editDataSize
     0x901,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    580,                         // runDataSize
-    360,                         // headerSize
+    uint32_t(sizeof(light::LightRunData)),   // runDataSize
+    uint32_t(offsetof(light::LightRunData, reader)),  // headerSize
     1,                           // HandleRunObject result
 };
 
@@ -223,7 +223,7 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   if (editData == nullptr) return;
   light::LightRunData* d = light::Data(rd);
   const auto edit = ReadStoredEditData<light::LightEditData>(editData);
-  node::CreateNode<node::LightNode>(rd, &edit, creation);
+  node::CreateNode<light::LightNode>(rd, &edit, creation);
   d->ambientColour = edit.ambientColour;
   d->diffuseColour = edit.diffuseColour;
   d->specularColour = edit.specularColour;
@@ -238,8 +238,8 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   // Nothing is sent here: attachment waits for the first frame or an action.
 }
 
-void Handle(RunDataHeader* rd) { node::AutoAttachOnce<node::LightNode>(rd); }
+void Handle(RunDataHeader* rd) { node::AutoAttachOnce<light::LightNode>(rd); }
 
-void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<node::LightNode>(rd); }
+void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<light::LightNode>(rd); }
 
 }  // namespace vx::plugin

@@ -3,13 +3,12 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "node/node.h"
+#include "plugins/primitive/primitive_node.h"
 #include "plugins/primitive/primitive_records.h"
 
 namespace vx::primitive {
 
 namespace {
-
-using node::PrimitiveNode;
 
 // Operation numbers carried at +64 of `MSG_EDIT_MESH` and `MSG_DELETE_MESH_ELEMENT`, and at +60
 // of `MSG_CREATE_MESH_ELEMENT`.

@@ -11,18 +11,17 @@
 #include "node/node.h"
 #include "plugins/primitive/material_slots.h"
 #include "plugins/primitive/mesh.h"
+#include "plugins/primitive/primitive_node.h"
 #include "plugins/primitive/primitive_records.h"
 
 namespace vx::primitive {
 
 // The primitive's instance of the node sync.
 void SyncPrimitiveNode(RunDataHeader* rd, const RunDataHeader* engine) {
-  node::SyncNode<node::PrimitiveNode>(rd, engine);
+  node::SyncNode<primitive::PrimitiveNode>(rd, engine);
 }
 
 namespace {
-
-using node::PrimitiveNode;
 
 // ---- shape parameters ----
 
@@ -134,7 +133,7 @@ namespace {
 
 using namespace vx;
 using namespace vx::primitive;
-using N = node::NodeEntries<node::PrimitiveNode>;
+using N = node::NodeEntries<primitive::PrimitiveNode>;
 using S = ShapeParameters;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
@@ -193,7 +192,7 @@ const char kAlpha[] = "Enter Alpha (0 = Transparent, 255 = full)";
 const char kMeshFileName[] = "Enter mesh filename";
 const char kNodeFixedValue[] = "Enter Fixed Value of Vorlanx Node";
 
-// Conditions
+// Conditions; the collision check raises primitive::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -384,12 +383,12 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'P', 'R'),  // identifier
-    176,                         // editDataSize
+    uint16_t(sizeof(primitive::PrimitiveEditData)),  // editDataSize
     0x911,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    1172,                        // runDataSize
-    636,                         // headerSize
+    uint32_t(sizeof(primitive::PrimitiveRunData)),   // runDataSize
+    uint32_t(offsetof(primitive::PrimitiveRunData, reader)),  // headerSize
     2,                           // HandleRunObject result
 };
 
@@ -404,16 +403,16 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   d->type = edit.type;
   std::memcpy(&d->shape, &edit.shape, sizeof d->shape);
   // The node block, the transposition of the creation position and "Auto Add to Engine".
-  node::CreateNode<node::PrimitiveNode>(rd, &edit, creation);
+  node::CreateNode<primitive::PrimitiveNode>(rd, &edit, creation);
 }
 
 void Handle(RunDataHeader* rd) {
-  node::AutoAttachOnce<node::PrimitiveNode>(rd);
-  node::ApplyTranspose2DPerFrame<node::PrimitiveNode>(rd);
+  node::AutoAttachOnce<primitive::PrimitiveNode>(rd);
+  node::ApplyTranspose2DPerFrame<primitive::PrimitiveNode>(rd);
 }
 
 void Destroy(RunDataHeader* rd) {
-  node::DetachAtDestroy<node::PrimitiveNode>(rd);
+  node::DetachAtDestroy<primitive::PrimitiveNode>(rd);
   // The engine is not told about the slots: it forgets them with the node.
   primitive::PrimitiveRunData* d = primitive::Data(rd);
   primitive::FreeMaterialSlotList(d->materialSlots);

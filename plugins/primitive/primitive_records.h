@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "framework/records.h"
-#include "node/node_kinds.h"
 #include "node/node_state.h"
 
 namespace vx::primitive {
@@ -80,27 +79,6 @@ struct PrimitiveRunData {
   char staticMeshFileName[kStaticMeshFileNameSize];  // 0x390
 };
 static_assert(offsetof(PrimitiveRunData, reader) == 0x27C);
-static_assert(offsetof(PrimitiveRunData, transpose2DMode) == 0x280 &&
-              offsetof(PrimitiveRunData, transpose2DMode) == node::PrimitiveNode::kTranspose2DModeOffset);
-static_assert(offsetof(PrimitiveRunData, node) == 0x28C &&
-              offsetof(PrimitiveRunData, node) == node::PrimitiveNode::kStateOffset);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, rotation) == 0x298);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, scale) == 0x2A4);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, isVisible) == 0x2B0);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, automaticCulling) == 0x2B2);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, drawDebugData) == 0x2B4);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, useCollisions) == 0x2B5);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, collisionRadius) == 0x2B8);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, collisionTranslation) == 0x2C4);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) == 0x2D0);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
-                  offsetof(node::CollisionRecord, otherNode) == 0x31C);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
-                  offsetof(node::CollisionRecord, hitIndex) == 0x320);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
-                  offsetof(node::CollisionRecord, next) == 0x324);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, autoAddPending) == 0x328);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, parentFixedValue) == 0x32C);
 static_assert(offsetof(PrimitiveRunData, shape) == 0x330);
 static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cubeSize) == 0x330);
 static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, sphereRadius) == 0x334);
@@ -125,13 +103,7 @@ static_assert(offsetof(PrimitiveRunData, parametersChanged) == 0x37A);
 static_assert(offsetof(PrimitiveRunData, spritesAcross) == 0x37C);
 static_assert(offsetof(PrimitiveRunData, spritesDown) == 0x380);
 static_assert(offsetof(PrimitiveRunData, materialSlots) == 0x384);
-static_assert(offsetof(PrimitiveRunData, link) == 0x388 &&
-              offsetof(PrimitiveRunData, link) == node::PrimitiveNode::kLinkOffset);
-static_assert(offsetof(PrimitiveRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x388);
-static_assert(offsetof(PrimitiveRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x38C);
 static_assert(offsetof(PrimitiveRunData, staticMeshFileName) == 0x390);
-static_assert(sizeof(PrimitiveRunData) == 1172 && sizeof(PrimitiveRunData) == node::PrimitiveNode::kRunDataSize,
-              "the file name ends the record");
 
 struct PrimitiveEditData {
   EditDataHeader header;        // 0x00
@@ -149,12 +121,8 @@ static_assert(offsetof(PrimitiveEditData, shape) == 0x14 &&
               offsetof(PrimitiveEditData, shape) == offsetof(PrimitiveRunData, shape) - 0x31C);
 static_assert(offsetof(PrimitiveEditData, shape) + offsetof(ShapeParameters, hillHeight) == 0x58);
 static_assert(offsetof(PrimitiveEditData, type) == 0x5C);
-static_assert(offsetof(PrimitiveEditData, transpose2DMode) == 0x5E &&
-              offsetof(PrimitiveEditData, transpose2DMode) == node::PrimitiveNode::kEditTranspose2DModeOffset);
 static_assert(offsetof(PrimitiveEditData, editorX) == 0x60);
 static_assert(offsetof(PrimitiveEditData, editorY) == 0x64);
-static_assert(offsetof(PrimitiveEditData, node) == 0x68 &&
-              offsetof(PrimitiveEditData, node) == node::PrimitiveNode::kEditBlockOffset);
 static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, rotation) == 0x74);
 static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, scale) == 0x80);
 static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, visible) == 0x8C);
@@ -163,9 +131,6 @@ static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, 
 static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, useCollisions) == 0x91);
 static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, collisionRadius) == 0x94);
 static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, collisionTranslation) == 0xA0);
-static_assert(offsetof(PrimitiveEditData, autoAdd) == 0xAC &&
-              offsetof(PrimitiveEditData, autoAdd) == node::PrimitiveNode::kEditAutoAddOffset);
-static_assert(sizeof(PrimitiveEditData) == 176 && sizeof(PrimitiveEditData) == node::PrimitiveNode::kEditDataSize);
 
 inline PrimitiveRunData* Data(RunDataHeader* rd) { return reinterpret_cast<PrimitiveRunData*>(rd); }
 
