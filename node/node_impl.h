@@ -36,10 +36,6 @@ constexpr int32_t AbsoluteQueryCode() {
                                     : MSG_GET_ABS_SCALE;
 }
 
-inline float Axis(const EngineMessageBlock& reply, int axis) {
-  return axis == 0 ? reply.x : axis == 1 ? reply.y : reply.z;
-}
-
 inline void CopyVector(float to[3], const float from[3]) { std::memcpy(to, from, 3 * sizeof(float)); }
 
 // The sync of the rotation setters: the kind may mark the orientation first, on the attached
@@ -112,7 +108,7 @@ __attribute__((always_inline)) inline float AbsoluteQuery(RunDataHeader* rd, int
   } else {
     if (StateOf<K>(rd).parentFixedValue != 0) {
       EngineMessageBlock reply{};
-      if (SendNodeMessage<K>(rd, AbsoluteQueryCode<T>(), NodeRequest<K>(rd), &reply)) return Axis(reply, axis);
+      if (SendNodeMessage<K>(rd, AbsoluteQueryCode<T>(), NodeRequest<K>(rd), &reply)) return reply.Component(axis);
     }
     return TransformOf<K, T>(rd)[axis];
   }

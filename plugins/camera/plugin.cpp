@@ -35,8 +35,6 @@ constexpr double kPi = 3.1415926535;
 
 void Sync(RunDataHeader* rd) { node::SyncIfAlive<CameraNode>(rd); }
 
-float Axis(const EngineMessageBlock& reply, int axis) { return axis == 0 ? reply.x : axis == 1 ? reply.y : reply.z; }
-
 // ---- target: a target given to an attached camera becomes what orients it; a detached camera
 // keeps its mark, so the engine finds the one that went with the last values it was sent ----
 
@@ -121,7 +119,7 @@ int32_t TargetOf(RunDataHeader* rd, ExprParams&) {
   request.subject = Word(rd);
   EngineMessageBlock reply{};
   if (SendToRememberedEngine(d->link.attachedEngine, rd, MSG_GET_CAMERA_TARGET, request, &reply))
-    d->target[Axis] = camera::Axis(reply, Axis);
+    d->target[Axis] = reply.Component(Axis);
   return FloatResult(rd, d->target[Axis]);
 }
 

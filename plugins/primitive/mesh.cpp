@@ -45,10 +45,6 @@ void SetComponent(EngineMessageBlock& block, int axis, float value) {
   if (axis == 2) block.z = value;
 }
 
-float Component(const EngineMessageBlock& block, int axis) {
-  return axis == 0 ? block.x : axis == 1 ? block.y : block.z;
-}
-
 // One float parameter per axis, in X, Y, Z order.
 void FetchVector(RunDataHeader* rd, EngineMessageBlock& block) {
   block.x = FetchFloat(rd);
@@ -131,7 +127,7 @@ int32_t ElementQuery(RunDataHeader* rd, ExprParams& params, int32_t code, int ax
   EngineMessageBlock reply{};
   reply.x = replyPresetX;
   Send(rd, code, request, &reply);
-  return FloatResult(rd, Component(reply, axis));
+  return FloatResult(rd, reply.Component(axis));
 }
 
 int32_t BoundingBoxQuery(RunDataHeader* rd, Corner corner, int axis) {
@@ -140,7 +136,7 @@ int32_t BoundingBoxQuery(RunDataHeader* rd, Corner corner, int axis) {
   request.a = corner;
   EngineMessageBlock reply{};
   Send(rd, MSG_GET_BOUNDING_BOX, request, &reply);
-  return FloatResult(rd, Component(reply, axis));
+  return FloatResult(rd, reply.Component(axis));
 }
 
 // Asks the engine for the face normal in world space rather than in the mesh's own space.
