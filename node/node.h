@@ -12,7 +12,7 @@
 //      struct PrimitiveRunData {
 //        HostHeader636 header;
 //        ExprParamReader* reader;     // 0x27C
-//        int16_t transpose2DMode;     // 0x280
+//        int16_t Transpose2DMode;     // 0x280
 //        uint8_t unused282[10];
 //        node::NodeState node;        // 0x28C (the billboard embeds node::BillboardNodeState)
 //        ... the kind's own fields ...
@@ -25,7 +25,7 @@
 //        static constexpr uint32_t kLinkOffset = offsetof(PrimitiveRunData, link);
 //        ...
 //      };
-//      static_assert(VX_NODE_AT(PrimitiveNode, position) == 0x28C);
+//      static_assert(VX_NODE_AT(PrimitiveNode, Position) == 0x28C);
 //
 //    The core reaches the fields only through the kind (`StateOf<K>(rd)`, `LinkOf<K>(rd)`), so the
 //    plug-in may also use those accessors instead of its own struct.
@@ -97,7 +97,7 @@ NodeLink& LinkOf(RunDataHeader* rd) {
 // The engine test: the attached engine is set and still in the frame.
 template <typename K>
 bool EngineAlive(RunDataHeader* rd) {
-  return EngineReachable(LinkOf<K>(rd).attachedEngine, rd);
+  return EngineReachable(LinkOf<K>(rd).AttachedEngine, rd);
 }
 
 // ---------------------------------------------------------------- collisions (non-kind parts)
@@ -134,15 +134,15 @@ void SyncNode(RunDataHeader* rd, const RunDataHeader* engine) {
 // The second half of every node setter: after the store, sync when the engine is alive.
 template <typename K>
 void SyncIfAlive(RunDataHeader* rd) {
-  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
+  RunDataHeader* engine = LinkOf<K>(rd).AttachedEngine;
   if (EngineReachable(engine, rd)) SyncNode<K>(rd, engine);
 }
 
 // A per-node request to the attached engine: +84 the engine, +88 the node's handle.
 template <typename K>
 EngineMessageBlock NodeRequest(RunDataHeader* rd) {
-  EngineMessageBlock request = NewRequest(LinkOf<K>(rd).attachedEngine);
-  request.subject = uint32_t(LinkOf<K>(rd).nodeHandle);
+  EngineMessageBlock request = NewRequest(LinkOf<K>(rd).AttachedEngine);
+  request.subject = uint32_t(LinkOf<K>(rd).NodeHandle);
   return request;
 }
 
@@ -150,11 +150,11 @@ EngineMessageBlock NodeRequest(RunDataHeader* rd) {
 // `reply` (zeroed by the caller, presets allowed) receives the engine's answer.
 template <typename K>
 bool SendNodeMessage(RunDataHeader* rd, int32_t code, EngineMessageBlock& request, EngineMessageBlock* reply = nullptr) {
-  return SendToRememberedEngine(LinkOf<K>(rd).attachedEngine, rd, code, request, reply);
+  return SendToRememberedEngine(LinkOf<K>(rd).AttachedEngine, rd, code, request, reply);
 }
 template <typename K>
 bool SendNodeMessage(RunDataHeader* rd, int32_t code, EngineMessageBlock&& request, EngineMessageBlock* reply = nullptr) {
-  return SendToRememberedEngine(LinkOf<K>(rd).attachedEngine, rd, code, request, reply);
+  return SendToRememberedEngine(LinkOf<K>(rd).AttachedEngine, rd, code, request, reply);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -186,7 +186,7 @@ void RunCollisionCheck(RunDataHeader* rd);
 // Whether the collision readers may look at the records: collisions on and the engine alive.
 template <typename K>
 bool CollisionResultsReadable(RunDataHeader* rd) {
-  return StateOf<K>(rd).useCollisions != 0 && EngineAlive<K>(rd);
+  return StateOf<K>(rd).UseCollisions != 0 && EngineAlive<K>(rd);
 }
 
 // The record of the last check that names the node `fixedValue` (the first record when it does,

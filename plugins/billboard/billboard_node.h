@@ -38,20 +38,20 @@ struct BillboardNode : node::NodeKindDefaults {
 };
 
 // ---- where the engine reads the billboard's node fields ----
-static_assert(VX_NODE_AT(BillboardNode, position) == 0x280);
-static_assert(VX_NODE_AT(BillboardNode, unused12) == 0x28C && VX_NODE_AT(BillboardNode, isVisible) - 0x28C == 24,
+static_assert(VX_NODE_AT(BillboardNode, Position) == 0x280);
+static_assert(VX_NODE_AT(BillboardNode, unused12) == 0x28C && VX_NODE_AT(BillboardNode, IsVisible) - 0x28C == 24,
               "the billboard keeps 24 untouched bytes where the others keep rotation and scale");
-static_assert(VX_NODE_AT(BillboardNode, isVisible) == 0x2A4);
-static_assert(VX_NODE_AT(BillboardNode, automaticCulling) == 0x2A6);
-static_assert(VX_NODE_AT(BillboardNode, drawDebugData) == 0x2A8);
-static_assert(VX_NODE_AT(BillboardNode, parentFixedValue) == 0x2AC);
-static_assert(VX_NODE_AT(BillboardNode, useCollisions) == 0x2B0);
-static_assert(VX_NODE_AT(BillboardNode, collisionRadius) == 0x2B4);
-static_assert(VX_NODE_AT(BillboardNode, collisionTranslation) == 0x2C0);
-static_assert(VX_NODE_AT(BillboardNode, firstCollision) == 0x2CC);
-static_assert(VX_NODE_AT(BillboardNode, autoAddPending) == 0x324);
-static_assert(BillboardNode::kLinkOffset + offsetof(node::NodeLink, attachedEngine) == 0x344);
-static_assert(BillboardNode::kLinkOffset + offsetof(node::NodeLink, nodeHandle) == 0x348);
+static_assert(VX_NODE_AT(BillboardNode, IsVisible) == 0x2A4);
+static_assert(VX_NODE_AT(BillboardNode, AutomaticCulling) == 0x2A6);
+static_assert(VX_NODE_AT(BillboardNode, DrawDebugData) == 0x2A8);
+static_assert(VX_NODE_AT(BillboardNode, ParentFixedValue) == 0x2AC);
+static_assert(VX_NODE_AT(BillboardNode, UseCollisions) == 0x2B0);
+static_assert(VX_NODE_AT(BillboardNode, CollisionRadius) == 0x2B4);
+static_assert(VX_NODE_AT(BillboardNode, CollisionTranslation) == 0x2C0);
+static_assert(VX_NODE_AT(BillboardNode, FirstCollision) == 0x2CC);
+static_assert(VX_NODE_AT(BillboardNode, AutoAddPending) == 0x324);
+static_assert(BillboardNode::kLinkOffset + offsetof(node::NodeLink, AttachedEngine) == 0x344);
+static_assert(BillboardNode::kLinkOffset + offsetof(node::NodeLink, NodeHandle) == 0x348);
 static_assert(BillboardNode::kRunDataSize == 848);
 // The transposition mode follows `NodeHandle`.
 static_assert(BillboardNode::kTranspose2DModeOffset == 0x34C &&
@@ -62,14 +62,14 @@ static_assert(BillboardNode::kEditBlockOffset == 0x14 && BillboardNode::kEditAut
 static_assert(BillboardNode::kEditDataSize == 116);
 // The node core reads the node fields through the node block's layout at these places.
 constexpr size_t kNodeBlock = BillboardNode::kEditBlockOffset;
-static_assert(offsetof(BillboardEditData, Visible) == kNodeBlock + offsetof(node::NodeEditBlock, visible));
+static_assert(offsetof(BillboardEditData, Visible) == kNodeBlock + offsetof(node::NodeEditBlock, Visible));
 static_assert(offsetof(BillboardEditData, AutomaticCulling) ==
-              kNodeBlock + offsetof(node::NodeEditBlock, automaticCulling));
-static_assert(offsetof(BillboardEditData, DrawDebugData) == kNodeBlock + offsetof(node::NodeEditBlock, drawDebugData));
-static_assert(offsetof(BillboardEditData, UseCollisions) == kNodeBlock + offsetof(node::NodeEditBlock, useCollisions));
+              kNodeBlock + offsetof(node::NodeEditBlock, AutomaticCulling));
+static_assert(offsetof(BillboardEditData, DrawDebugData) == kNodeBlock + offsetof(node::NodeEditBlock, DrawDebugData));
+static_assert(offsetof(BillboardEditData, UseCollisions) == kNodeBlock + offsetof(node::NodeEditBlock, UseCollisions));
 static_assert(offsetof(BillboardEditData, CollisionRadius) ==
-              kNodeBlock + offsetof(node::NodeEditBlock, collisionRadius));
+              kNodeBlock + offsetof(node::NodeEditBlock, CollisionRadius));
 static_assert(offsetof(BillboardEditData, CollisionTranslation) ==
-              kNodeBlock + offsetof(node::NodeEditBlock, collisionTranslation));
+              kNodeBlock + offsetof(node::NodeEditBlock, CollisionTranslation));
 
 }  // namespace vx::billboard

@@ -41,7 +41,7 @@ void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
   EngineMessageBlock request = node::NodeRequest<BillboardNode>(rd);
   request.a = kMaterialSlot;
   request.extra = uint32_t(material);
-  PostEngineMessage(d->link.attachedEngine, MSG_SET_MATERIAL, request);
+  PostEngineMessage(d->link.AttachedEngine, MSG_SET_MATERIAL, request);
 }
 
 // Only a change is stored and synced; a NaN, new or stored, always counts as one.

@@ -25,7 +25,7 @@ struct CameraNode : node::NodeKindDefaults {
   static constexpr uint32_t kLinkOffset = offsetof(CameraRunData, link);
   static constexpr uint32_t kRunDataSize = sizeof(CameraRunData);
   static constexpr uint32_t kEditBlockOffset = offsetof(CameraEditData, node);
-  static constexpr uint32_t kEditAutoAddOffset = offsetof(CameraEditData, autoAdd);
+  static constexpr uint32_t kEditAutoAddOffset = offsetof(CameraEditData, AutoAdd);
   static constexpr uint32_t kEditDataSize = sizeof(CameraEditData);
   static constexpr int32_t kAttachMessage = MSG_ATTACH_CAMERA;
   static constexpr int32_t kCollidedCondition = kHasCollidedWithANode;
@@ -33,27 +33,27 @@ struct CameraNode : node::NodeKindDefaults {
   static constexpr bool kAutoAttachFirstEngineOnly = true;
   static constexpr bool kClearsChainWhenCollisionsOff = true;
   static constexpr bool kZeroesFirstCollisionAtCreation = true;
-  static constexpr uint32_t kOrientationSourceOffset = offsetof(CameraRunData, orientationSource);
+  static constexpr uint32_t kOrientationSourceOffset = offsetof(CameraRunData, OrientationSource);
   static void BeforeRotationSync(RunDataHeader* rd) {
     *FieldAt<int16_t>(rd, kOrientationSourceOffset) = kOrientationFromRotation;
   }
 };
 
 // ---- where the engine reads the camera's node fields ----
-static_assert(VX_NODE_AT(CameraNode, position) == 0x280);
-static_assert(VX_NODE_AT(CameraNode, rotation) == 0x28C);
-static_assert(VX_NODE_AT(CameraNode, scale) == 0x298);
-static_assert(VX_NODE_AT(CameraNode, isVisible) == 0x2A4);
-static_assert(VX_NODE_AT(CameraNode, automaticCulling) == 0x2A6);
-static_assert(VX_NODE_AT(CameraNode, drawDebugData) == 0x2A8);
-static_assert(VX_NODE_AT(CameraNode, useCollisions) == 0x2A9);
-static_assert(VX_NODE_AT(CameraNode, collisionRadius) == 0x2AC);
-static_assert(VX_NODE_AT(CameraNode, collisionTranslation) == 0x2B8);
-static_assert(VX_NODE_AT(CameraNode, firstCollision) == 0x2C4);
-static_assert(VX_NODE_AT(CameraNode, autoAddPending) == 0x31C);
-static_assert(VX_NODE_AT(CameraNode, parentFixedValue) == 0x320);
-static_assert(CameraNode::kLinkOffset + offsetof(node::NodeLink, attachedEngine) == 0x350);
-static_assert(CameraNode::kLinkOffset + offsetof(node::NodeLink, nodeHandle) == 0x354);
+static_assert(VX_NODE_AT(CameraNode, Position) == 0x280);
+static_assert(VX_NODE_AT(CameraNode, Rotation) == 0x28C);
+static_assert(VX_NODE_AT(CameraNode, Scale) == 0x298);
+static_assert(VX_NODE_AT(CameraNode, IsVisible) == 0x2A4);
+static_assert(VX_NODE_AT(CameraNode, AutomaticCulling) == 0x2A6);
+static_assert(VX_NODE_AT(CameraNode, DrawDebugData) == 0x2A8);
+static_assert(VX_NODE_AT(CameraNode, UseCollisions) == 0x2A9);
+static_assert(VX_NODE_AT(CameraNode, CollisionRadius) == 0x2AC);
+static_assert(VX_NODE_AT(CameraNode, CollisionTranslation) == 0x2B8);
+static_assert(VX_NODE_AT(CameraNode, FirstCollision) == 0x2C4);
+static_assert(VX_NODE_AT(CameraNode, AutoAddPending) == 0x31C);
+static_assert(VX_NODE_AT(CameraNode, ParentFixedValue) == 0x320);
+static_assert(CameraNode::kLinkOffset + offsetof(node::NodeLink, AttachedEngine) == 0x350);
+static_assert(CameraNode::kLinkOffset + offsetof(node::NodeLink, NodeHandle) == 0x354);
 static_assert(CameraNode::kRunDataSize == 1056);
 // Edit data: the node block, then the "Auto Add to Engine" byte, inside the record.
 static_assert(CameraNode::kEditBlockOffset == 0x18 && CameraNode::kEditAutoAddOffset == 0x85);

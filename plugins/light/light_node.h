@@ -24,7 +24,7 @@ struct LightNode : node::NodeKindDefaults {
   static constexpr uint32_t kLinkOffset = offsetof(LightRunData, link);
   static constexpr uint32_t kRunDataSize = sizeof(LightRunData);
   static constexpr uint32_t kEditBlockOffset = offsetof(LightEditData, node);
-  static constexpr uint32_t kEditAutoAddOffset = offsetof(LightEditData, autoAdd);
+  static constexpr uint32_t kEditAutoAddOffset = offsetof(LightEditData, AutoAdd);
   static constexpr uint32_t kEditDataSize = sizeof(LightEditData);
   static constexpr int32_t kAttachMessage = MSG_ATTACH_LIGHT;
   static constexpr int32_t kCollidedCondition = kHasCollidedWithANode;
@@ -33,20 +33,20 @@ struct LightNode : node::NodeKindDefaults {
 };
 
 // ---- where the engine reads the light's node fields ----
-static_assert(VX_NODE_AT(LightNode, position) == 0x16C);
-static_assert(VX_NODE_AT(LightNode, rotation) == 0x178);
-static_assert(VX_NODE_AT(LightNode, scale) == 0x184);
-static_assert(VX_NODE_AT(LightNode, isVisible) == 0x190);
-static_assert(VX_NODE_AT(LightNode, automaticCulling) == 0x192);
-static_assert(VX_NODE_AT(LightNode, drawDebugData) == 0x194);
-static_assert(VX_NODE_AT(LightNode, useCollisions) == 0x195);
-static_assert(VX_NODE_AT(LightNode, collisionRadius) == 0x198);
-static_assert(VX_NODE_AT(LightNode, collisionTranslation) == 0x1A4);
-static_assert(VX_NODE_AT(LightNode, firstCollision) == 0x1B0);
-static_assert(VX_NODE_AT(LightNode, autoAddPending) == 0x208);
-static_assert(VX_NODE_AT(LightNode, parentFixedValue) == 0x20C);
-static_assert(LightNode::kLinkOffset + offsetof(node::NodeLink, attachedEngine) == 0x23C);
-static_assert(LightNode::kLinkOffset + offsetof(node::NodeLink, nodeHandle) == 0x240);
+static_assert(VX_NODE_AT(LightNode, Position) == 0x16C);
+static_assert(VX_NODE_AT(LightNode, Rotation) == 0x178);
+static_assert(VX_NODE_AT(LightNode, Scale) == 0x184);
+static_assert(VX_NODE_AT(LightNode, IsVisible) == 0x190);
+static_assert(VX_NODE_AT(LightNode, AutomaticCulling) == 0x192);
+static_assert(VX_NODE_AT(LightNode, DrawDebugData) == 0x194);
+static_assert(VX_NODE_AT(LightNode, UseCollisions) == 0x195);
+static_assert(VX_NODE_AT(LightNode, CollisionRadius) == 0x198);
+static_assert(VX_NODE_AT(LightNode, CollisionTranslation) == 0x1A4);
+static_assert(VX_NODE_AT(LightNode, FirstCollision) == 0x1B0);
+static_assert(VX_NODE_AT(LightNode, AutoAddPending) == 0x208);
+static_assert(VX_NODE_AT(LightNode, ParentFixedValue) == 0x20C);
+static_assert(LightNode::kLinkOffset + offsetof(node::NodeLink, AttachedEngine) == 0x23C);
+static_assert(LightNode::kLinkOffset + offsetof(node::NodeLink, NodeHandle) == 0x240);
 static_assert(LightNode::kRunDataSize == 580);
 // Edit data: the node block, then the "Auto Add to Engine" byte, inside the record.
 static_assert(LightNode::kEditBlockOffset == 0x14 && LightNode::kEditAutoAddOffset == 0x82);

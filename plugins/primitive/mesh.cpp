@@ -78,7 +78,7 @@ void RotateAboutAxis(RunDataHeader* rd, RotationSpace space) {
   request.b = space;
   EngineMessageBlock reply{};
   if (node::SendNodeMessage<PrimitiveNode>(rd, MSG_ROTATE_AXIS_ANGLE, request, &reply)) {
-    float* rotation = Data(rd)->node.rotation;
+    float* rotation = Data(rd)->node.Rotation;
     rotation[0] = reply.x;
     rotation[1] = reply.y;
     rotation[2] = reply.z;
@@ -94,7 +94,7 @@ void SaveAsStaticMesh(RunDataHeader* rd, MeshFormat format, int32_t formatWord) 
   while (length < kStaticMeshFileNameSize && name[length] != '\0') ++length;
   // A name that does not fit is refused: cutting it would save under another file's name.
   if (length >= kStaticMeshFileNameSize) return;
-  char* field = Data(rd)->staticMeshFileName;
+  char* field = Data(rd)->StaticMeshFileName;
   for (size_t i = 0; i <= length; ++i) field[i] = name[i];
   EngineMessageBlock request = Request(rd);
   request.extra = Word(rd);  // the engine takes the name from the run data
@@ -277,8 +277,8 @@ void SetVertexAlphas(RunDataHeader* rd, uint32_t, uint32_t) {
 // The grid lies in the run data, where the engine reads it: no engine needed and nothing sent.
 void SetSpriteCount(RunDataHeader* rd, uint32_t, uint32_t) {
   PrimitiveRunData* d = Data(rd);
-  d->spritesAcross = FetchInt(rd);
-  d->spritesDown = FetchInt(rd);
+  d->SpritesAcross = FetchInt(rd);
+  d->SpritesDown = FetchInt(rd);
 }
 
 void SetSprite(RunDataHeader* rd, uint32_t, uint32_t) {
