@@ -290,4 +290,6 @@ struct NodeEntries {
 
 }  // namespace vx::node
 
-#include "node/node_impl.h"
+#include "node/node_sync.h"
+#include "node/node_collisions.h"
+#include "node/node_entries.h"
