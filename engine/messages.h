@@ -37,6 +37,8 @@ struct EngineMessageBlock {
 
   void SetDouble(double value);
   double GetDouble() const;
+  // x, y or z of a vector the block carries, for axis 0, 1 or 2 (any other axis gives z).
+  float Component(int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
 };
 static_assert(offsetof(EngineMessageBlock, flag) == 0);
 static_assert(offsetof(EngineMessageBlock, x) == 4);

@@ -3,29 +3,29 @@
 namespace vx::node {
 
 bool NamesNode(const CollisionRecord& r, int32_t fixedValue) {
-  return r.otherNode != nullptr && r.otherNode->fixedValue == fixedValue;
+  return r.OtherNode != nullptr && r.OtherNode->fixedValue == fixedValue;
 }
 
 void ClearCollisionChain(CollisionRecord* r) {
   // Unlinking front to back leaves the same chain as back to front, and a chain that loops back
   // on itself ends at the first record already cleared instead of running forever.
   while (r != nullptr) {
-    CollisionRecord* next = r->next;
-    r->next = nullptr;
-    r->otherNode = nullptr;
+    CollisionRecord* next = r->Next;
+    r->Next = nullptr;
+    r->OtherNode = nullptr;
     r = next;
   }
 }
 
 int32_t CountCollisionRecords(const CollisionRecord* r) {
   int32_t count = 0;
-  for (; r != nullptr; r = r->next)
-    if (r->otherNode != nullptr) ++count;
+  for (; r != nullptr; r = r->Next)
+    if (r->OtherNode != nullptr) ++count;
   return count;
 }
 
 CollisionRecord* FindCollisionRecord(CollisionRecord* r, int32_t fixedValue) {
-  for (; r != nullptr; r = r->next)
+  for (; r != nullptr; r = r->Next)
     if (NamesNode(*r, fixedValue)) return r;
   return nullptr;
 }

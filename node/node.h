@@ -2,25 +2,30 @@
 //
 // How a node plug-in uses it
 // --------------------------
-// 1. Records. The node kind is described once in node/node_kinds.h (`LightNode`, `CameraNode`,
-//    `PrimitiveNode`, `BillboardNode`): where its node fields lie, its attach message, its two
-//    collision condition numbers and its listed variations. The plug-in's run-data struct embeds
-//    the node block and the engine link at the kind's offsets and checks them:
+// 1. Records. The plug-in's run-data struct embeds the node block and the engine link, and the
+//    plug-in describes its node kind in its own folder (plugins/primitive/primitive_node.h):
+//    where its node fields lie, derived from its records, its attach message, its two collision
+//    condition numbers and its listed variations; the members are those of `NodeKindDefaults`
+//    (node/node_kinds.h) plus the layout members listed there. The absolute offsets that the
+//    engine reads are checked beside the description:
 //
 //      struct PrimitiveRunData {
 //        HostHeader636 header;
 //        ExprParamReader* reader;     // 0x27C
-//        int16_t transpose2DMode;     // 0x280
+//        int16_t Transpose2DMode;     // 0x280
 //        uint8_t unused282[10];
 //        node::NodeState node;        // 0x28C (the billboard embeds node::BillboardNodeState)
 //        ... the kind's own fields ...
 //        node::NodeLink link;         // 0x388: AttachedEngine, NodeHandle
 //        ...
 //      };
-//      static_assert(offsetof(PrimitiveRunData, node) == node::PrimitiveNode::kStateOffset);
-//      static_assert(offsetof(PrimitiveRunData, link) == node::PrimitiveNode::kLinkOffset);
-//      static_assert(offsetof(PrimitiveRunData, transpose2DMode) == node::PrimitiveNode::kTranspose2DModeOffset);
-//      static_assert(sizeof(PrimitiveRunData) == node::PrimitiveNode::kRunDataSize);
+//      struct PrimitiveNode : node::NodeKindDefaults {
+//        using State = node::NodeState;
+//        static constexpr uint32_t kStateOffset = offsetof(PrimitiveRunData, node);
+//        static constexpr uint32_t kLinkOffset = offsetof(PrimitiveRunData, link);
+//        ...
+//      };
+//      static_assert(VX_NODE_AT(PrimitiveNode, Position) == 0x28C);
 //
 //    The core reaches the fields only through the kind (`StateOf<K>(rd)`, `LinkOf<K>(rd)`), so the
 //    plug-in may also use those accessors instead of its own struct.
@@ -29,7 +34,7 @@
 //    all kinds. The plug-in registers them in its one registration unit, in its own host order,
 //    with the titles and prompts of its table, interleaved with its own entries:
 //
-//      using N = vx::node::NodeEntries<vx::node::PrimitiveNode>;
+//      using N = vx::node::NodeEntries<vx::primitive::PrimitiveNode>;
 //      VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 //      VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
 //      VX_EXPRESSION(EXPR_INT, "AutoCull(", N::AutoCull);   // the registered kind is the plug-in's
@@ -92,7 +97,7 @@ NodeLink& LinkOf(RunDataHeader* rd) {
 // The engine test: the attached engine is set and still in the frame.
 template <typename K>
 bool EngineAlive(RunDataHeader* rd) {
-  return EngineReachable(LinkOf<K>(rd).attachedEngine, rd);
+  return EngineReachable(LinkOf<K>(rd).AttachedEngine, rd);
 }
 
 // ---------------------------------------------------------------- collisions (non-kind parts)
@@ -129,15 +134,15 @@ void SyncNode(RunDataHeader* rd, const RunDataHeader* engine) {
 // The second half of every node setter: after the store, sync when the engine is alive.
 template <typename K>
 void SyncIfAlive(RunDataHeader* rd) {
-  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
+  RunDataHeader* engine = LinkOf<K>(rd).AttachedEngine;
   if (EngineReachable(engine, rd)) SyncNode<K>(rd, engine);
 }
 
 // A per-node request to the attached engine: +84 the engine, +88 the node's handle.
 template <typename K>
 EngineMessageBlock NodeRequest(RunDataHeader* rd) {
-  EngineMessageBlock request = NewRequest(LinkOf<K>(rd).attachedEngine);
-  request.subject = uint32_t(LinkOf<K>(rd).nodeHandle);
+  EngineMessageBlock request = NewRequest(LinkOf<K>(rd).AttachedEngine);
+  request.subject = uint32_t(LinkOf<K>(rd).NodeHandle);
   return request;
 }
 
@@ -145,11 +150,11 @@ EngineMessageBlock NodeRequest(RunDataHeader* rd) {
 // `reply` (zeroed by the caller, presets allowed) receives the engine's answer.
 template <typename K>
 bool SendNodeMessage(RunDataHeader* rd, int32_t code, EngineMessageBlock& request, EngineMessageBlock* reply = nullptr) {
-  return SendToRememberedEngine(LinkOf<K>(rd).attachedEngine, rd, code, request, reply);
+  return SendToRememberedEngine(LinkOf<K>(rd).AttachedEngine, rd, code, request, reply);
 }
 template <typename K>
 bool SendNodeMessage(RunDataHeader* rd, int32_t code, EngineMessageBlock&& request, EngineMessageBlock* reply = nullptr) {
-  return SendToRememberedEngine(LinkOf<K>(rd).attachedEngine, rd, code, request, reply);
+  return SendToRememberedEngine(LinkOf<K>(rd).AttachedEngine, rd, code, request, reply);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -181,7 +186,7 @@ void RunCollisionCheck(RunDataHeader* rd);
 // Whether the collision readers may look at the records: collisions on and the engine alive.
 template <typename K>
 bool CollisionResultsReadable(RunDataHeader* rd) {
-  return StateOf<K>(rd).useCollisions != 0 && EngineAlive<K>(rd);
+  return StateOf<K>(rd).UseCollisions != 0 && EngineAlive<K>(rd);
 }
 
 // The record of the last check that names the node `fixedValue` (the first record when it does,
@@ -285,4 +290,6 @@ struct NodeEntries {
 
 }  // namespace vx::node
 
-#include "node/node_impl.h"
+#include "node/node_sync.h"
+#include "node/node_collisions.h"
+#include "node/node_entries.h"

@@ -20,21 +20,21 @@ static_assert(offsetof(EngineNodeRecord, fixedValue) == 8);
 // One collision hit. The first lives in the node's run data; the engine chains further ones,
 // which stay the engine's memory.
 struct CollisionRecord {
-  float location[3];                // 0x00
-  float intersection[3];            // 0x0C
+  float Location[3];                // 0x00
+  float Intersection[3];            // 0x0C
   uint8_t engineData[40];           // 0x18
-  float targetLocation[3];          // 0x40
-  const EngineNodeRecord* otherNode;  // 0x4C, null: the record names no node
-  int32_t hitIndex;                 // 0x50, first record only: the hit being reported
-  CollisionRecord* next;            // 0x54
+  float TargetLocation[3];          // 0x40
+  const EngineNodeRecord* OtherNode;  // 0x4C, null: the record names no node
+  int32_t HitIndex;                 // 0x50, first record only: the hit being reported
+  CollisionRecord* Next;            // 0x54
 };
-static_assert(offsetof(CollisionRecord, location) == 0x00);
-static_assert(offsetof(CollisionRecord, intersection) == 0x0C);
+static_assert(offsetof(CollisionRecord, Location) == 0x00);
+static_assert(offsetof(CollisionRecord, Intersection) == 0x0C);
 static_assert(offsetof(CollisionRecord, engineData) == 0x18);
-static_assert(offsetof(CollisionRecord, targetLocation) == 0x40);
-static_assert(offsetof(CollisionRecord, otherNode) == 0x4C);
-static_assert(offsetof(CollisionRecord, hitIndex) == 0x50);
-static_assert(offsetof(CollisionRecord, next) == 0x54);
+static_assert(offsetof(CollisionRecord, TargetLocation) == 0x40);
+static_assert(offsetof(CollisionRecord, OtherNode) == 0x4C);
+static_assert(offsetof(CollisionRecord, HitIndex) == 0x50);
+static_assert(offsetof(CollisionRecord, Next) == 0x54);
 static_assert(sizeof(CollisionRecord) == 88);
 
 // `CullingMode` values.
@@ -43,100 +43,100 @@ enum CullingMode : int16_t { kCullOff = 0, kCullBox = 1, kCullFrustumBox = 2, kC
 // The 68-byte node block of the stored edit data. The billboard stores other things where
 // rotation and scale would be and never reads them as node fields.
 struct NodeEditBlock {
-  float position[3];              // 0
-  float rotation[3];              // 12
-  float scale[3];                 // 24
-  uint8_t visible;                // 36
+  float Position[3];              // 0
+  float Rotation[3];              // 12
+  float Scale[3];                 // 24
+  uint8_t Visible;                // 36
   uint8_t pad37;
-  int16_t automaticCulling;       // 38
-  uint8_t drawDebugData;          // 40
-  uint8_t useCollisions;          // 41
+  int16_t AutomaticCulling;       // 38
+  uint8_t DrawDebugData;          // 40
+  uint8_t UseCollisions;          // 41
   uint8_t pad42[2];
-  float collisionRadius[3];       // 44
-  float collisionTranslation[3];  // 56
+  float CollisionRadius[3];       // 44
+  float CollisionTranslation[3];  // 56
 };
-static_assert(offsetof(NodeEditBlock, position) == 0);
-static_assert(offsetof(NodeEditBlock, rotation) == 12);
-static_assert(offsetof(NodeEditBlock, scale) == 24);
-static_assert(offsetof(NodeEditBlock, visible) == 36);
-static_assert(offsetof(NodeEditBlock, automaticCulling) == 38);
-static_assert(offsetof(NodeEditBlock, drawDebugData) == 40);
-static_assert(offsetof(NodeEditBlock, useCollisions) == 41);
-static_assert(offsetof(NodeEditBlock, collisionRadius) == 44);
-static_assert(offsetof(NodeEditBlock, collisionTranslation) == 56);
+static_assert(offsetof(NodeEditBlock, Position) == 0);
+static_assert(offsetof(NodeEditBlock, Rotation) == 12);
+static_assert(offsetof(NodeEditBlock, Scale) == 24);
+static_assert(offsetof(NodeEditBlock, Visible) == 36);
+static_assert(offsetof(NodeEditBlock, AutomaticCulling) == 38);
+static_assert(offsetof(NodeEditBlock, DrawDebugData) == 40);
+static_assert(offsetof(NodeEditBlock, UseCollisions) == 41);
+static_assert(offsetof(NodeEditBlock, CollisionRadius) == 44);
+static_assert(offsetof(NodeEditBlock, CollisionTranslation) == 56);
 static_assert(sizeof(NodeEditBlock) == 68);
 
 // The node fields from `Position` to `ParentFixedValue` in the order of the light, the camera and
 // the primitive; its first 68 bytes have the layout of `NodeEditBlock`.
 struct NodeState {
-  float position[3];                // 0
-  float rotation[3];                // 12, degrees
-  float scale[3];                   // 24
-  uint8_t isVisible;                // 36
+  float Position[3];                // 0
+  float Rotation[3];                // 12, degrees
+  float Scale[3];                   // 24
+  uint8_t IsVisible;                // 36
   uint8_t pad37;
-  int16_t automaticCulling;         // 38, a CullingMode
-  uint8_t drawDebugData;            // 40
-  uint8_t useCollisions;            // 41
+  int16_t AutomaticCulling;         // 38, a CullingMode
+  uint8_t DrawDebugData;            // 40
+  uint8_t UseCollisions;            // 41
   uint8_t pad42[2];
-  float collisionRadius[3];         // 44
-  float collisionTranslation[3];    // 56
-  CollisionRecord firstCollision;   // 68
-  uint8_t autoAddPending;           // 156
+  float CollisionRadius[3];         // 44
+  float CollisionTranslation[3];    // 56
+  CollisionRecord FirstCollision;   // 68
+  uint8_t AutoAddPending;           // 156
   uint8_t pad157[3];
-  int32_t parentFixedValue;         // 160, 0: no parent
+  int32_t ParentFixedValue;         // 160, 0: no parent
 };
-static_assert(offsetof(NodeState, position) == offsetof(NodeEditBlock, position));
-static_assert(offsetof(NodeState, rotation) == offsetof(NodeEditBlock, rotation));
-static_assert(offsetof(NodeState, scale) == offsetof(NodeEditBlock, scale));
-static_assert(offsetof(NodeState, isVisible) == offsetof(NodeEditBlock, visible));
-static_assert(offsetof(NodeState, automaticCulling) == offsetof(NodeEditBlock, automaticCulling));
-static_assert(offsetof(NodeState, drawDebugData) == offsetof(NodeEditBlock, drawDebugData));
-static_assert(offsetof(NodeState, useCollisions) == offsetof(NodeEditBlock, useCollisions));
-static_assert(offsetof(NodeState, collisionRadius) == offsetof(NodeEditBlock, collisionRadius));
-static_assert(offsetof(NodeState, collisionTranslation) == offsetof(NodeEditBlock, collisionTranslation));
-static_assert(offsetof(NodeState, firstCollision) == 68);
-static_assert(offsetof(NodeState, autoAddPending) == 156);
-static_assert(offsetof(NodeState, parentFixedValue) == 160);
+static_assert(offsetof(NodeState, Position) == offsetof(NodeEditBlock, Position));
+static_assert(offsetof(NodeState, Rotation) == offsetof(NodeEditBlock, Rotation));
+static_assert(offsetof(NodeState, Scale) == offsetof(NodeEditBlock, Scale));
+static_assert(offsetof(NodeState, IsVisible) == offsetof(NodeEditBlock, Visible));
+static_assert(offsetof(NodeState, AutomaticCulling) == offsetof(NodeEditBlock, AutomaticCulling));
+static_assert(offsetof(NodeState, DrawDebugData) == offsetof(NodeEditBlock, DrawDebugData));
+static_assert(offsetof(NodeState, UseCollisions) == offsetof(NodeEditBlock, UseCollisions));
+static_assert(offsetof(NodeState, CollisionRadius) == offsetof(NodeEditBlock, CollisionRadius));
+static_assert(offsetof(NodeState, CollisionTranslation) == offsetof(NodeEditBlock, CollisionTranslation));
+static_assert(offsetof(NodeState, FirstCollision) == 68);
+static_assert(offsetof(NodeState, AutoAddPending) == 156);
+static_assert(offsetof(NodeState, ParentFixedValue) == 160);
 static_assert(sizeof(NodeState) == 164);
 
 // The billboard's node fields: no rotation and no scale (24 bytes nobody touches keep their
 // place), and `ParentFixedValue` stored before `UseCollisions`.
 struct BillboardNodeState {
-  float position[3];                // 0
+  float Position[3];                // 0
   uint8_t unused12[24];             // 12, where the other kinds keep rotation and scale
-  uint8_t isVisible;                // 36
+  uint8_t IsVisible;                // 36
   uint8_t pad37;
-  int16_t automaticCulling;         // 38
-  uint8_t drawDebugData;            // 40
+  int16_t AutomaticCulling;         // 38
+  uint8_t DrawDebugData;            // 40
   uint8_t pad41[3];
-  int32_t parentFixedValue;         // 44
-  uint8_t useCollisions;            // 48
+  int32_t ParentFixedValue;         // 44
+  uint8_t UseCollisions;            // 48
   uint8_t pad49[3];
-  float collisionRadius[3];         // 52
-  float collisionTranslation[3];    // 64
-  CollisionRecord firstCollision;   // 76
-  uint8_t autoAddPending;           // 164
+  float CollisionRadius[3];         // 52
+  float CollisionTranslation[3];    // 64
+  CollisionRecord FirstCollision;   // 76
+  uint8_t AutoAddPending;           // 164
   uint8_t pad165[3];
 };
-static_assert(offsetof(BillboardNodeState, position) == 0);
-static_assert(offsetof(BillboardNodeState, isVisible) == 36);
-static_assert(offsetof(BillboardNodeState, automaticCulling) == 38);
-static_assert(offsetof(BillboardNodeState, drawDebugData) == 40);
-static_assert(offsetof(BillboardNodeState, parentFixedValue) == 44);
-static_assert(offsetof(BillboardNodeState, useCollisions) == 48);
-static_assert(offsetof(BillboardNodeState, collisionRadius) == 52);
-static_assert(offsetof(BillboardNodeState, collisionTranslation) == 64);
-static_assert(offsetof(BillboardNodeState, firstCollision) == 76);
-static_assert(offsetof(BillboardNodeState, autoAddPending) == 164);
+static_assert(offsetof(BillboardNodeState, Position) == 0);
+static_assert(offsetof(BillboardNodeState, IsVisible) == 36);
+static_assert(offsetof(BillboardNodeState, AutomaticCulling) == 38);
+static_assert(offsetof(BillboardNodeState, DrawDebugData) == 40);
+static_assert(offsetof(BillboardNodeState, ParentFixedValue) == 44);
+static_assert(offsetof(BillboardNodeState, UseCollisions) == 48);
+static_assert(offsetof(BillboardNodeState, CollisionRadius) == 52);
+static_assert(offsetof(BillboardNodeState, CollisionTranslation) == 64);
+static_assert(offsetof(BillboardNodeState, FirstCollision) == 76);
+static_assert(offsetof(BillboardNodeState, AutoAddPending) == 164);
 static_assert(sizeof(BillboardNodeState) == 168);
 
 // The link to the engine, after the kind's own fields in every node kind.
 struct NodeLink {
-  RunDataHeader* attachedEngine;  // 0, null: detached; stays set when the engine leaves the frame
-  int32_t nodeHandle;             // 4, written by the engine; the plug-in only ever writes 0
+  RunDataHeader* AttachedEngine;  // 0, null: detached; stays set when the engine leaves the frame
+  int32_t NodeHandle;             // 4, written by the engine; the plug-in only ever writes 0
 };
-static_assert(offsetof(NodeLink, attachedEngine) == 0);
-static_assert(offsetof(NodeLink, nodeHandle) == 4);
+static_assert(offsetof(NodeLink, AttachedEngine) == 0);
+static_assert(offsetof(NodeLink, NodeHandle) == 4);
 static_assert(sizeof(NodeLink) == 8);
 
 // `Transpose2DMode`: which `Position` components receive the object's 2D x and y.

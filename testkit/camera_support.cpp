@@ -12,7 +12,7 @@ using vx::camera::CameraRunData;
 
 CameraTest::CameraTest() {
   engine.handlers[vx::MSG_ATTACH_CAMERA] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
-    vx::PointerFromWord<CameraRunData>(request.extra)->link.nodeHandle = camera::kHandle;
+    vx::PointerFromWord<CameraRunData>(request.extra)->link.NodeHandle = camera::kHandle;
   };
 }
 
@@ -21,28 +21,28 @@ CameraEditData CameraTest::TypicalEdit() {
   std::memset(&e, 0, sizeof e);
   e.header.size = sizeof e;
   e.header.version = 1;
-  e.objectWidth = 320;
-  e.objectHeight = -2;  // sign-extended into the int32 fields
+  e.ObjectWidth = 320;
+  e.ObjectHeight = -2;  // sign-extended into the int32 fields
   const float position[3] = {1.5f, -2.25f, 3.0f}, rotation[3] = {10.0f, 20.0f, 30.0f}, scale[3] = {1.0f, 2.0f, 0.5f};
   const float radius[3] = {4.0f, 5.0f, 6.0f}, translation[3] = {0.25f, -0.5f, 0.75f};
-  std::memcpy(e.node.position, position, sizeof position);
-  std::memcpy(e.node.rotation, rotation, sizeof rotation);
-  std::memcpy(e.node.scale, scale, sizeof scale);
-  e.node.visible = 1;
-  e.node.automaticCulling = 3;
-  e.node.drawDebugData = 1;
-  e.node.useCollisions = 1;
-  std::memcpy(e.node.collisionRadius, radius, sizeof radius);
-  std::memcpy(e.node.collisionTranslation, translation, sizeof translation);
+  std::memcpy(e.node.Position, position, sizeof position);
+  std::memcpy(e.node.Rotation, rotation, sizeof rotation);
+  std::memcpy(e.node.Scale, scale, sizeof scale);
+  e.node.Visible = 1;
+  e.node.AutomaticCulling = 3;
+  e.node.DrawDebugData = 1;
+  e.node.UseCollisions = 1;
+  std::memcpy(e.node.CollisionRadius, radius, sizeof radius);
+  std::memcpy(e.node.CollisionTranslation, translation, sizeof translation);
   const float target[3] = {7.0f, 8.5f, -9.0f}, up[3] = {0.0f, 1.0f, 0.25f};
-  std::memcpy(e.target, target, sizeof target);
-  std::memcpy(e.upVector, up, sizeof up);
-  e.fieldOfView = 1.25f;
-  e.aspectRatio = 1.75f;
-  e.nearClipping = 0.5f;
-  e.farClipping = 3000.0f;
-  e.bindTargetAndRotation = 1;
-  e.autoAdd = 0;
+  std::memcpy(e.Target, target, sizeof target);
+  std::memcpy(e.UpVector, up, sizeof up);
+  e.FieldOfView = 1.25f;
+  e.AspectRatio = 1.75f;
+  e.NearClipping = 0.5f;
+  e.FarClipping = 3000.0f;
+  e.BindTargetAndRotation = 1;
+  e.AutoAdd = 0;
   return e;
 }
 
@@ -61,7 +61,7 @@ void CameraTest::TearDown() {
 
 void CameraTest::Attach() {
   frame.Action(lib, rd, camera::A_STACK_ADD, {Object(engine.rd())});
-  ASSERT_EQ(C().link.attachedEngine, engine.rd());
+  ASSERT_EQ(C().link.AttachedEngine, engine.rd());
   engine.messages.clear();
 }
 

@@ -27,16 +27,16 @@ CollisionScript::CollisionScript(StandInEngine& engine) {
         std::memset(record, 0, sizeof *record);
         chained_.push_back(record);
       }
-      std::memcpy(record->location, hits[i].location.data(), sizeof record->location);
-      std::memcpy(record->intersection, hits[i].intersection.data(), sizeof record->intersection);
-      record->otherNode = nullptr;
+      std::memcpy(record->Location, hits[i].location.data(), sizeof record->Location);
+      std::memcpy(record->Intersection, hits[i].intersection.data(), sizeof record->Intersection);
+      record->OtherNode = nullptr;
       if (hits[i].namesNode) {
         nodes_.push_back(std::make_unique<EngineNodeRecord>());
         nodes_.back()->fixedValue = hits[i].node;
-        record->otherNode = nodes_.back().get();
+        record->OtherNode = nodes_.back().get();
       }
-      record->next = nullptr;
-      if (previous != nullptr) previous->next = record;
+      record->Next = nullptr;
+      if (previous != nullptr) previous->Next = record;
       previous = record;
     }
     reply->a = reportedCount >= 0 ? reportedCount : int32_t(hits.size());
@@ -51,7 +51,7 @@ void CollisionScript::ReleaseEngineMemory() {
 
 LightTest::LightTest() {
   engine.handlers[vx::MSG_ATTACH_LIGHT] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
-    vx::PointerFromWord<vx::light::LightRunData>(request.extra)->link.nodeHandle = light::kHandle;
+    vx::PointerFromWord<vx::light::LightRunData>(request.extra)->link.NodeHandle = light::kHandle;
   };
 }
 
@@ -62,27 +62,27 @@ vx::light::LightEditData LightTest::TypicalEdit() {
   e.header.version = 1;
   const float position[3] = {1.5f, -2.25f, 3.0f}, rotation[3] = {10.0f, 20.0f, 30.0f}, scale[3] = {1.0f, 2.0f, 0.5f};
   const float radius[3] = {4.0f, 5.0f, 6.0f}, translation[3] = {0.25f, -0.5f, 0.75f};
-  std::memcpy(e.node.position, position, sizeof position);
-  std::memcpy(e.node.rotation, rotation, sizeof rotation);
-  std::memcpy(e.node.scale, scale, sizeof scale);
-  e.node.visible = 1;
-  e.node.automaticCulling = 2;
-  e.node.drawDebugData = 1;
-  e.node.useCollisions = 1;
-  std::memcpy(e.node.collisionRadius, radius, sizeof radius);
-  std::memcpy(e.node.collisionTranslation, translation, sizeof translation);
-  e.ambientColour = 0x00102030;
-  e.diffuseColour = 0x00405060;
-  e.specularColour = 0x00708090;
-  e.radius = 250.0f;
-  e.innerConeAngle = 12.5f;
-  e.outerConeAngle = 45.0f;
-  e.constantAttenuation = 1.0f;
-  e.linearAttenuation = 0.004f;
-  e.quadraticAttenuation = 0.0001f;
-  e.falloff = 2.0f;
-  e.lightType = 1;
-  e.autoAdd = 0;
+  std::memcpy(e.node.Position, position, sizeof position);
+  std::memcpy(e.node.Rotation, rotation, sizeof rotation);
+  std::memcpy(e.node.Scale, scale, sizeof scale);
+  e.node.Visible = 1;
+  e.node.AutomaticCulling = 2;
+  e.node.DrawDebugData = 1;
+  e.node.UseCollisions = 1;
+  std::memcpy(e.node.CollisionRadius, radius, sizeof radius);
+  std::memcpy(e.node.CollisionTranslation, translation, sizeof translation);
+  e.AmbientColour = 0x00102030;
+  e.DiffuseColour = 0x00405060;
+  e.SpecularColour = 0x00708090;
+  e.Radius = 250.0f;
+  e.InnerConeAngle = 12.5f;
+  e.OuterConeAngle = 45.0f;
+  e.ConstantAttenuation = 1.0f;
+  e.LinearAttenuation = 0.004f;
+  e.QuadraticAttenuation = 0.0001f;
+  e.Falloff = 2.0f;
+  e.LightType = 1;
+  e.AutoAdd = 0;
   return e;
 }
 
@@ -95,7 +95,7 @@ void LightTest::TearDown() {
 
 void LightTest::Attach() {
   frame.Action(lib, rd, light::A_ADD, {Object(engine.rd())});
-  ASSERT_EQ(L().link.attachedEngine, engine.rd());
+  ASSERT_EQ(L().link.AttachedEngine, engine.rd());
   engine.messages.clear();
 }
 

@@ -10,7 +10,7 @@ using vx::primitive::PrimitiveRunData;
 
 PrimitiveTest::PrimitiveTest() {
   engine.handlers[vx::MSG_ATTACH_PRIMITIVE] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
-    vx::PointerFromWord<PrimitiveRunData>(request.extra)->link.nodeHandle = primitive::kHandle;
+    vx::PointerFromWord<PrimitiveRunData>(request.extra)->link.NodeHandle = primitive::kHandle;
   };
 }
 
@@ -20,38 +20,38 @@ PrimitiveEditData PrimitiveTest::TypicalEdit() {
   e.header.size = sizeof e;
   e.header.version = 1;
   vx::primitive::ShapeParameters& s = e.shape;
-  s.cubeSize = 2.5f;
-  s.sphereRadius = 3.25f;
-  s.spherePolygonCount = 24;
-  s.cylinderTesselation = 12;
-  s.coneTesselation = 10;
-  s.cylinderHeight = 4.5f;
-  s.totalHeight = 6.75f;
-  s.cylinderDiameter = 0.5f;
-  s.baseDiameter = 1.25f;
-  s.tileSizeX = 0.25f;  // below the setters' minimum: creation copies it unchanged
-  s.tileSizeY = 8.0f;
-  s.tileCountX = 0;     // likewise
-  s.tileCountY = 16;
-  s.textureRepeatCountX = 2.0f;
-  s.textureRepeatCountY = 3.0f;
-  s.hillCountX = 1.5f;
-  s.hillCountY = 2.5f;
-  s.hillHeight = 0.75f;
-  e.type = vx::primitive::kTube;
-  e.transpose2DMode = 0;
+  s.CubeSize = 2.5f;
+  s.SphereRadius = 3.25f;
+  s.SpherePolygonCount = 24;
+  s.CylinderTesselation = 12;
+  s.ConeTesselation = 10;
+  s.CylinderHeight = 4.5f;
+  s.TotalHeight = 6.75f;
+  s.CylinderDiameter = 0.5f;
+  s.BaseDiameter = 1.25f;
+  s.TileSizeX = 0.25f;  // below the setters' minimum: creation copies it unchanged
+  s.TileSizeY = 8.0f;
+  s.TileCountX = 0;     // likewise
+  s.TileCountY = 16;
+  s.TextureRepeatCountX = 2.0f;
+  s.TextureRepeatCountY = 3.0f;
+  s.HillCountX = 1.5f;
+  s.HillCountY = 2.5f;
+  s.HillHeight = 0.75f;
+  e.Type = vx::primitive::kTube;
+  e.Transpose2DMode = 0;
   const float position[3] = {1.5f, -2.25f, 3.0f}, rotation[3] = {10.0f, 20.0f, 30.0f}, scale[3] = {1.0f, 2.0f, 0.5f};
   const float radius[3] = {4.0f, 5.0f, 6.0f}, translation[3] = {0.25f, -0.5f, 0.75f};
-  std::memcpy(e.node.position, position, sizeof position);
-  std::memcpy(e.node.rotation, rotation, sizeof rotation);
-  std::memcpy(e.node.scale, scale, sizeof scale);
-  e.node.visible = 1;
-  e.node.automaticCulling = 2;
-  e.node.drawDebugData = 1;
-  e.node.useCollisions = 1;
-  std::memcpy(e.node.collisionRadius, radius, sizeof radius);
-  std::memcpy(e.node.collisionTranslation, translation, sizeof translation);
-  e.autoAdd = 0;
+  std::memcpy(e.node.Position, position, sizeof position);
+  std::memcpy(e.node.Rotation, rotation, sizeof rotation);
+  std::memcpy(e.node.Scale, scale, sizeof scale);
+  e.node.Visible = 1;
+  e.node.AutomaticCulling = 2;
+  e.node.DrawDebugData = 1;
+  e.node.UseCollisions = 1;
+  std::memcpy(e.node.CollisionRadius, radius, sizeof radius);
+  std::memcpy(e.node.CollisionTranslation, translation, sizeof translation);
+  e.AutoAdd = 0;
   return e;
 }
 
@@ -64,8 +64,8 @@ void PrimitiveTest::TearDown() {
 
 void PrimitiveTest::Attach() {
   frame.Action(lib, rd, primitive::A_ADD, {Object(engine.rd())});
-  ASSERT_EQ(P().link.attachedEngine, engine.rd());
-  ASSERT_EQ(P().link.nodeHandle, primitive::kHandle);
+  ASSERT_EQ(P().link.AttachedEngine, engine.rd());
+  ASSERT_EQ(P().link.NodeHandle, primitive::kHandle);
   engine.messages.clear();
 }
 
@@ -82,7 +82,7 @@ int PrimitiveTest::SyncsTo(const StandInEngine& e) const {
 }
 
 std::vector<int32_t> PrimitiveTest::Slots() const {
-  const vx::primitive::MaterialSlotList* list = P().materialSlots;
+  const vx::primitive::MaterialSlotList* list = P().MaterialSlots;
   if (list == nullptr) return {};
   return std::vector<int32_t>(list->first, list->last);
 }

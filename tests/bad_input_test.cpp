@@ -31,6 +31,10 @@
 #include "testkit/materials_media_support.h"
 #include "testkit/materials_support.h"
 #include "plugins/materials/materials_records.h"
+#include "plugins/billboard/billboard_node.h"
+#include "plugins/camera/camera_node.h"
+#include "plugins/light/light_node.h"
+#include "plugins/primitive/primitive_node.h"
 #include "testkit/tavrel_standin.h"
 #include "testkit/user32_standin.h"
 
@@ -83,8 +87,8 @@ void NodeKnownGood(Frame& frame, PluginLibrary& lib) {
 }
 
 const PluginCase kPlugins[] = {
-    {"VorlanxLI", [](size_t size) { return ZeroRecord(size, 0x82); }, NodeKnownGood},
-    {"VorlanxPR", [](size_t size) { return ZeroRecord(size, 0xAC); }, NodeKnownGood},
+    {"VorlanxLI", [](size_t size) { return ZeroRecord(size, vx::light::LightNode::kEditAutoAddOffset); }, NodeKnownGood},
+    {"VorlanxPR", [](size_t size) { return ZeroRecord(size, vx::primitive::PrimitiveNode::kEditAutoAddOffset); }, NodeKnownGood},
     {"VorlanxMA",
      [](size_t) { return materials::EditData({materials::StoredRecord("A")}); },
      [](Frame& frame, PluginLibrary& lib) {
@@ -102,7 +106,7 @@ const PluginCase kPlugins[] = {
        auto callback = *vx::FieldAt<vx::ShaderConstantsCallback>(rd, offsetof(vx::materials::MaterialsRunData, ShaderCallback));
        callback(&block);
      }},
-    {"VorlanxCA", [](size_t size) { return ZeroRecord(size, 0x85); }, NodeKnownGood},
+    {"VorlanxCA", [](size_t size) { return ZeroRecord(size, vx::camera::CameraNode::kEditAutoAddOffset); }, NodeKnownGood},
     {"VorlanxMO", [](size_t size) { return ZeroRecord(size); },
      [](Frame& frame, PluginLibrary& lib) {
        RunDataHeader* rd = frame.Create(lib, ZeroRecord(lib.infos().editDataSize).data());
@@ -111,7 +115,7 @@ const PluginCase kPlugins[] = {
                  5.0f);
        frame.Destroy(lib, rd);
      }},
-    {"VorlanxBI", [](size_t size) { return ZeroRecord(size, 0x6E); }, NodeKnownGood},
+    {"VorlanxBI", [](size_t size) { return ZeroRecord(size, vx::billboard::BillboardNode::kEditAutoAddOffset); }, NodeKnownGood},
     {"VorlanxIM", [](size_t size) { return ZeroRecord(size, 0x14); },
      [](Frame& frame, PluginLibrary& lib) {
        RunDataHeader* rd = frame.Create(lib, ZeroRecord(lib.infos().editDataSize).data());

@@ -106,7 +106,7 @@ class Billboard : public ::testing::Test {
     ResetKernel32();
     // As a real engine: every attach message (re)registers the node and writes its handle.
     engine.handlers[vx::MSG_ATTACH_BILLBOARD] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
-      vx::PointerFromWord<BillboardRunData>(request.extra)->link.nodeHandle = kHandle;
+      vx::PointerFromWord<BillboardRunData>(request.extra)->link.NodeHandle = kHandle;
     };
   }
   void TearDown() override {
@@ -129,7 +129,7 @@ class Billboard : public ::testing::Test {
   // "Add to Vorlanx Engine (%0)" with the fixture's engine; the messages so far are forgotten.
   void Attach() {
     Act(A_ADD, {Object(engine.rd())});
-    ASSERT_EQ(B().link.nodeHandle, kHandle);
+    ASSERT_EQ(B().link.NodeHandle, kHandle);
     engine.messages.clear();
   }
   // The attach messages to `e` that carry a callback and this billboard's record.
@@ -316,20 +316,20 @@ TEST_F(Billboard, CreationCopiesTheEditFieldsAndSendsNothing) {
   EXPECT_EQ(rd->y, -30);
   ASSERT_NE(b.reader, nullptr);
   EXPECT_EQ(b.reader->runData, rd);
-  EXPECT_EQ(b.node.position[0], 1.5f);
-  EXPECT_EQ(b.node.position[1], -2.0f);
-  EXPECT_EQ(b.node.position[2], 3.25f);
+  EXPECT_EQ(b.node.Position[0], 1.5f);
+  EXPECT_EQ(b.node.Position[1], -2.0f);
+  EXPECT_EQ(b.node.Position[2], 3.25f);
   for (uint8_t byte : b.node.unused12) EXPECT_EQ(byte, 0) << "the editor position is no rotation or scale";
-  EXPECT_EQ(b.node.isVisible, 1);
-  EXPECT_EQ(b.node.automaticCulling, 2);
-  EXPECT_EQ(b.node.drawDebugData, 1);
-  EXPECT_EQ(b.node.useCollisions, 1);
-  EXPECT_EQ(b.node.parentFixedValue, 0);
-  EXPECT_EQ(b.node.collisionRadius[0], 4.0f);
-  EXPECT_EQ(b.node.collisionRadius[2], 6.0f);
-  EXPECT_EQ(b.node.collisionTranslation[1], 0.25f);
-  EXPECT_EQ(b.node.collisionTranslation[2], -0.5f);
-  EXPECT_EQ(b.node.autoAddPending, 1);
+  EXPECT_EQ(b.node.IsVisible, 1);
+  EXPECT_EQ(b.node.AutomaticCulling, 2);
+  EXPECT_EQ(b.node.DrawDebugData, 1);
+  EXPECT_EQ(b.node.UseCollisions, 1);
+  EXPECT_EQ(b.node.ParentFixedValue, 0);
+  EXPECT_EQ(b.node.CollisionRadius[0], 4.0f);
+  EXPECT_EQ(b.node.CollisionRadius[2], 6.0f);
+  EXPECT_EQ(b.node.CollisionTranslation[1], 0.25f);
+  EXPECT_EQ(b.node.CollisionTranslation[2], -0.5f);
+  EXPECT_EQ(b.node.AutoAddPending, 1);
   EXPECT_EQ(b.Width, 32.0f);
   EXPECT_EQ(b.Height, 16.0f);
   EXPECT_EQ(b.TopVertexColour, 0x00FF8040u);
@@ -337,8 +337,8 @@ TEST_F(Billboard, CreationCopiesTheEditFieldsAndSendsNothing) {
   EXPECT_EQ(IntExpr(E_TOP_ALPHA), 300);
   EXPECT_EQ(IntExpr(E_BOTTOM_ALPHA), -5) << "sign-extended from 16 bits";
   EXPECT_EQ(b.LoadedMaterial, 0);
-  EXPECT_EQ(b.link.attachedEngine, nullptr);
-  EXPECT_EQ(b.link.nodeHandle, 0);
+  EXPECT_EQ(b.link.AttachedEngine, nullptr);
+  EXPECT_EQ(b.link.NodeHandle, 0);
   EXPECT_EQ(b.Transpose2DMode, 0);
   EXPECT_TRUE(engine.messages.empty());
 }
@@ -359,9 +359,9 @@ TEST_F(Billboard, CreationTransposesTheCreationPosition) {
     edit.Transpose2DMode = c.mode;
     Make(&edit, 10, 20);
     EXPECT_EQ(B().Transpose2DMode, c.mode);
-    EXPECT_EQ(B().node.position[0], c.x);
-    EXPECT_EQ(B().node.position[1], c.y);
-    EXPECT_EQ(B().node.position[2], c.z);
+    EXPECT_EQ(B().node.Position[0], c.x);
+    EXPECT_EQ(B().node.Position[1], c.y);
+    EXPECT_EQ(B().node.Position[2], c.z);
     frame.Destroy(lib(), rd);
   }
   rd = nullptr;
@@ -397,9 +397,9 @@ TEST_F(Billboard, CreationReadsAShortRecordOnlyAsFarAsItGoes) {
       EXPECT_EQ(B().Height, c.hasHeight ? 16.0f : 0.0f);
       EXPECT_EQ(B().TopVertexColour, c.hasColours ? 0x00FF8040u : 0u);
       EXPECT_EQ(B().BottomVertexAlpha, c.hasColours ? 100 : 0);
-      EXPECT_EQ(B().node.autoAddPending, c.hasAutoAdd ? 1 : 0);
+      EXPECT_EQ(B().node.AutoAddPending, c.hasAutoAdd ? 1 : 0);
       EXPECT_EQ(B().Transpose2DMode, c.hasMode ? 1 : 0);
-      EXPECT_EQ(B().node.position[0], c.hasMode ? 40.0f : 1.5f);
+      EXPECT_EQ(B().node.Position[0], c.hasMode ? 40.0f : 1.5f);
       frame.Destroy(lib(), rd);
     }
   }
@@ -448,9 +448,9 @@ TEST_F(Billboard, EachFrameTransposesTheObjectPositionAndResendsTheAttachMessage
   rd->frameFlag = 0;
 
   EXPECT_EQ(frame.Handle(lib(), rd), 2);
-  EXPECT_EQ(B().node.position[0], -222.0f);
-  EXPECT_EQ(B().node.position[1], 111.0f);
-  EXPECT_EQ(B().node.position[2], 9.0f) << "the unmapped component keeps what the game set";
+  EXPECT_EQ(B().node.Position[0], -222.0f);
+  EXPECT_EQ(B().node.Position[1], 111.0f);
+  EXPECT_EQ(B().node.Position[2], 9.0f) << "the unmapped component keeps what the game set";
   EXPECT_EQ(rd->frameFlag, 1);
   ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_ATTACH_BILLBOARD});
   EXPECT_EQ(Syncs(), 1);
@@ -465,7 +465,7 @@ TEST_F(Billboard, EachFrameTransposesTheObjectPositionAndResendsTheAttachMessage
   engine.LeaveFrame();
   rd->x = 5;
   EXPECT_EQ(frame.Handle(lib(), rd), 2);
-  EXPECT_EQ(B().node.position[1], 5.0f);
+  EXPECT_EQ(B().node.Position[1], 5.0f);
 }
 
 TEST_F(Billboard, PerFrameStepByMode) {
@@ -479,14 +479,14 @@ TEST_F(Billboard, PerFrameStepByMode) {
     edit.Transpose2DMode = c.mode;
     Make(&edit, 0, 0);
     Attach();
-    const float before[3] = {B().node.position[0], B().node.position[1], B().node.position[2]};
+    const float before[3] = {B().node.Position[0], B().node.Position[1], B().node.Position[2]};
     rd->x = 30;
     rd->y = 100;
     EXPECT_EQ(frame.Handle(lib(), rd), 2);
     EXPECT_EQ(rd->frameFlag, c.mode != 0 ? 1 : 0);
     EXPECT_EQ(Syncs(), c.sends ? 1 : 0);
-    EXPECT_EQ(B().node.position[0], c.moves ? 30.0f : before[0]);
-    EXPECT_EQ(B().node.position[2], c.moves ? -100.0f : before[2]);
+    EXPECT_EQ(B().node.Position[0], c.moves ? 30.0f : before[0]);
+    EXPECT_EQ(B().node.Position[2], c.moves ? -100.0f : before[2]);
     frame.Destroy(lib(), rd);
     engine.messages.clear();
   }
@@ -501,8 +501,8 @@ TEST_F(Billboard, AutomaticAttachmentReachesEveryEngineOnceAndKeepsTheLast) {
   EXPECT_EQ(frame.Handle(lib(), rd), 2);
   EXPECT_EQ(SyncsTo(engine), 1);
   EXPECT_EQ(SyncsTo(second), 1);
-  EXPECT_EQ(B().link.attachedEngine, second.rd());
-  EXPECT_EQ(B().node.autoAddPending, 0);
+  EXPECT_EQ(B().link.AttachedEngine, second.rd());
+  EXPECT_EQ(B().node.AutoAddPending, 0);
   frame.Handle(lib(), rd);
   EXPECT_EQ(engine.messages.size() + second.messages.size(), 2u) << "the scan runs once";
   EXPECT_EQ(frame.Condition(lib(), rd, C_ADDED, {Int(second.fixedValue())}), 0) << "a VXME is no VXEN";
@@ -525,7 +525,7 @@ TEST_F(Billboard, ChangeOnlySettersOfPositionAndSize) {
   Attach();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    float& stored = c.size != nullptr ? B().*c.size : B().node.position[c.axis];
+    float& stored = c.size != nullptr ? B().*c.size : B().node.Position[c.axis];
     stored = 0.0f;
     engine.messages.clear();
 
@@ -557,10 +557,10 @@ TEST_F(Billboard, SetPositionStoresAllThreeWhenOneChanges) {
   Act(A_POSITION, {Float(1.5f), Float(-2.0f), Float(3.25f)});
   EXPECT_TRUE(engine.messages.empty()) << "all three as stored";
   Act(A_POSITION, {Float(1.5f), Float(-2.0f), Float(8.0f)});
-  EXPECT_EQ(B().node.position[2], 8.0f);
+  EXPECT_EQ(B().node.Position[2], 8.0f);
   EXPECT_EQ(Syncs(), 1);
   Act(A_POSITION, {Float(kNaN), Float(-2.0f), Float(8.0f)});
-  EXPECT_TRUE(std::isnan(B().node.position[0]));
+  EXPECT_TRUE(std::isnan(B().node.Position[0]));
   EXPECT_EQ(Syncs(), 2);
 }
 
@@ -569,13 +569,13 @@ TEST_F(Billboard, SetVisibilityActsOnlyOnAChangeAndNeverSendsTheSpecialMessage) 
   Make();
   Attach();
   Act(A_VISIBILITY, {Int(-1)});
-  EXPECT_EQ(B().node.isVisible, 1);
+  EXPECT_EQ(B().node.IsVisible, 1);
   EXPECT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_ATTACH_BILLBOARD});
   Act(A_VISIBILITY, {Int(-1)});
   Act(A_VISIBILITY, {Int(7)});
   EXPECT_EQ(engine.messages.size(), 1u) << "already visible";
   Act(A_VISIBILITY, {Int(0)});
-  EXPECT_EQ(B().node.isVisible, 0);
+  EXPECT_EQ(B().node.IsVisible, 0);
   EXPECT_EQ(Syncs(), 2);
 }
 
@@ -586,11 +586,11 @@ TEST_F(Billboard, DetachedSettersStoreAndSendNothing) {
   Act(A_TOP_COLOUR, {}, 0x00ABCDEF);
   Act(A_BOTTOM_ALPHA, {Int(17)});
   Act(A_VISIBILITY, {Int(0)});
-  EXPECT_EQ(B().node.position[0], 4.0f);
+  EXPECT_EQ(B().node.Position[0], 4.0f);
   EXPECT_EQ(B().Width, 64.0f);
   EXPECT_EQ(B().TopVertexColour, 0x00ABCDEFu);
   EXPECT_EQ(B().BottomVertexAlpha, 17);
-  EXPECT_EQ(B().node.isVisible, 0);
+  EXPECT_EQ(B().node.IsVisible, 0);
   EXPECT_TRUE(engine.messages.empty());
   // Attaching later hands the engine the stored values.
   Act(A_ADD, {Object(engine.rd())});
@@ -660,7 +660,7 @@ TEST_F(Billboard, RotationAndScaleEntriesDoNothing) {
     engine.handlers[code] = answer;
   RunDataHeader* parent = frame.AddObject(0x100, vx::FourCC('V', 'X', 'P', 'R'), -1, 3);
   Act(A_SET_PARENT, {Int(vx::FixedValueOf(parent))});
-  ASSERT_NE(B().node.parentFixedValue, 0);
+  ASSERT_NE(B().node.ParentFixedValue, 0);
   engine.messages.clear();
   std::memset(B().node.unused12, 0x5A, sizeof B().node.unused12);
   const std::vector<uint8_t> before = Snapshot();
@@ -745,8 +745,8 @@ TEST_F(Billboard, DestructionDetachesAndLeavesTheMaterialAlone) {
   EXPECT_EQ(engine.messages[0].request.addressee, vx::Word(engine.rd()));
   EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
   EXPECT_FALSE(engine.messages[0].hadReply);
-  EXPECT_EQ(B().link.nodeHandle, 0);
-  EXPECT_EQ(B().link.attachedEngine, engine.rd());
+  EXPECT_EQ(B().link.NodeHandle, 0);
+  EXPECT_EQ(B().link.AttachedEngine, engine.rd());
   EXPECT_EQ(B().LoadedMaterial, 0x0A001000) << "no message clears the material";
   EXPECT_EQ(B().reader, nullptr);
   frame.RemoveObject(rd);
@@ -779,10 +779,10 @@ TEST_F(Billboard, CollisionCheckUsesTheBillboardRecordAndRaisesConditionsElevenA
   };
   engine.handlers[vx::MSG_COLLIDE] = [&](const EngineMessageBlock&, EngineMessageBlock* reply) {
     auto* first = vx::PointerFromWord<vx::node::CollisionRecord>(reply->addressee);
-    first->otherNode = &otherNode;
-    first->location[0] = 7.0f;
-    first->next = &chained;
-    chained.otherNode = &thirdNode;
+    first->OtherNode = &otherNode;
+    first->Location[0] = 7.0f;
+    first->Next = &chained;
+    chained.OtherNode = &thirdNode;
     reply->a = 2;
   };
   std::vector<int32_t> lastHits;

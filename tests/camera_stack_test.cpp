@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
+#include "plugins/light/light_records.h"
 #include "testkit/camera_support.h"
 #include "testkit/engine.h"
 #include "testkit/heap_probe.h"
@@ -60,7 +61,7 @@ TEST_F(CameraTest, EachStackActionSendsItsMessagesInOrder) {
                        vx::MSG_CAMERA_STACK_REMOVE_AT, vx::MSG_CAMERA_STACK_REMOVE}) {
     auto previous = engine.handlers[code];
     engine.handlers[code] = [this, &seen, previous](const EngineMessageBlock& request, EngineMessageBlock* reply) {
-      seen.push_back(C().link.attachedEngine);
+      seen.push_back(C().link.AttachedEngine);
       if (previous) previous(request, reply);
     };
   }
@@ -72,7 +73,7 @@ TEST_F(CameraTest, EachStackActionSendsItsMessagesInOrder) {
       frame.Action(lib, rd, A_STACK_REMOVE_ALL, {Object(engine.rd())});
       engine.messages.clear();
     }
-    ASSERT_EQ(C().link.attachedEngine, c.attachedBefore ? engine.rd() : nullptr);
+    ASSERT_EQ(C().link.AttachedEngine, c.attachedBefore ? engine.rd() : nullptr);
     seen.clear();
 
     std::vector<Param> params = {Object(engine.rd())};
@@ -88,7 +89,7 @@ TEST_F(CameraTest, EachStackActionSendsItsMessagesInOrder) {
       EXPECT_EQ(first.request.subject, uint32_t(kHandle)) << "the detach names the node by its handle";
     } else {
       EXPECT_EQ(first.request.extra, vx::Word(rd));
-      EXPECT_EQ(Seen(engine, 0).orientationSource, 0) << "attaching marks no orientation";
+      EXPECT_EQ(Seen(engine, 0).OrientationSource, 0) << "attaching marks no orientation";
     }
     EXPECT_EQ(second.request.addressee, vx::Word(engine.rd()));
     EXPECT_EQ(second.request.subject, vx::Word(rd)) << "the stack names the camera by its run data";
@@ -99,14 +100,14 @@ TEST_F(CameraTest, EachStackActionSendsItsMessagesInOrder) {
     RunDataHeader* before = c.attachedBefore ? engine.rd() : nullptr;
     RunDataHeader* during = c.duringMessages == Link::Engine ? engine.rd() : before;
     EXPECT_EQ(seen, (std::vector<RunDataHeader*>{during, during}));
-    EXPECT_EQ(C().link.attachedEngine, c.after == Link::Engine ? engine.rd() : nullptr);
-    EXPECT_EQ(C().link.nodeHandle, c.handleAfter);
+    EXPECT_EQ(C().link.AttachedEngine, c.after == Link::Engine ? engine.rd() : nullptr);
+    EXPECT_EQ(C().link.NodeHandle, c.handleAfter);
   }
 }
 
 TEST_F(CameraTest, StackActionsRefuseAnythingButAnEngine) {
   StandInEngine engineSide(frame, kVXME);
-  RunDataHeader* light = frame.AddObject(580, vx::FourCC('V', 'X', 'L', 'I'));
+  RunDataHeader* light = frame.AddObject(sizeof(vx::light::LightRunData), vx::FourCC('V', 'X', 'L', 'I'));
   Attach();
   const void* objects[] = {nullptr, light, engineSide.rd()};
   for (const void* object : objects) {
@@ -116,8 +117,8 @@ TEST_F(CameraTest, StackActionsRefuseAnythingButAnEngine) {
       if (action == A_STACK_INSERT || action == A_STACK_REMOVE_AT) params.push_back(Int(1));
       frame.Action(lib, rd, action, params);
       EXPECT_EQ(frame.lastUnfetched, 0) << "every parameter is fetched before the test";
-      EXPECT_EQ(C().link.attachedEngine, engine.rd());
-      EXPECT_EQ(C().link.nodeHandle, kHandle);
+      EXPECT_EQ(C().link.AttachedEngine, engine.rd());
+      EXPECT_EQ(C().link.NodeHandle, kHandle);
     }
   }
   EXPECT_TRUE(engine.messages.empty());
@@ -130,15 +131,15 @@ TEST_F(CameraTest, RemovedAtAPositionTheCameraStaysAttached) {
   engine.messages.clear();
   frame.Action(lib, rd, A_TARGET_X, {Float(3.0f)});
   EXPECT_EQ(SyncsTo(engine), 1) << "the next setter attaches the camera to that engine again";
-  EXPECT_EQ(C().orientationSource, 1);
-  EXPECT_EQ(C().link.nodeHandle, kHandle);
+  EXPECT_EQ(C().OrientationSource, 1);
+  EXPECT_EQ(C().link.NodeHandle, kHandle);
 
   frame.Action(lib, rd, A_STACK_REMOVE_ALL, {Object(engine.rd())});
   engine.messages.clear();
   frame.Action(lib, rd, A_TARGET_X, {Float(4.0f)});
   frame.Action(lib, rd, A_FOV, {Float(60.0f)});
   EXPECT_TRUE(engine.messages.empty()) << "removed from everything, the camera only stores";
-  EXPECT_EQ(C().target[0], 4.0f);
+  EXPECT_EQ(C().Target[0], 4.0f);
 }
 
 TEST_F(CameraTest, StackActionsUseTheNamedEngineWhateverTheAttachedOne) {
@@ -148,13 +149,13 @@ TEST_F(CameraTest, StackActionsUseTheNamedEngineWhateverTheAttachedOne) {
   frame.Action(lib, rd, A_STACK_ADD, {Object(other.rd())});
   EXPECT_TRUE(engine.messages.empty());
   EXPECT_EQ(other.codes(), (std::vector<int32_t>{vx::MSG_ATTACH_CAMERA, vx::MSG_CAMERA_STACK_ADD}));
-  EXPECT_EQ(C().link.attachedEngine, other.rd());
+  EXPECT_EQ(C().link.AttachedEngine, other.rd());
   // "Remove all" naming the first engine still clears the link to the second.
   other.messages.clear();
   frame.Action(lib, rd, A_STACK_REMOVE_ALL, {Object(engine.rd())});
   EXPECT_EQ(engine.codes(), (std::vector<int32_t>{vx::MSG_DETACH_NODE, vx::MSG_CAMERA_STACK_REMOVE}));
   EXPECT_TRUE(other.messages.empty());
-  EXPECT_EQ(C().link.attachedEngine, nullptr);
+  EXPECT_EQ(C().link.AttachedEngine, nullptr);
 }
 
 // The engine's node callback may run events that take the engine out of the frame during the first
@@ -205,7 +206,7 @@ TEST_F(CameraTest, StackConditionAsksTheEngineTheFixedValueNames) {
   }
   // A fixed value that names nothing, a non-engine or an engine-side object: false, nothing sent.
   StandInEngine engineSide(frame, kVXME, 21, 3);
-  RunDataHeader* light = frame.AddObject(580, vx::FourCC('V', 'X', 'L', 'I'), 22, 3);
+  RunDataHeader* light = frame.AddObject(sizeof(vx::light::LightRunData), vx::FourCC('V', 'X', 'L', 'I'), 22, 3);
   other.messages.clear();
   for (const int32_t fv : {3 * 65536 + 40, vx::FixedValueOf(light), engineSide.fixedValue()})
     EXPECT_EQ(frame.Condition(lib, rd, C_IN_STACK, {Int(fv)}), 0);
@@ -271,7 +272,7 @@ TEST_F(CameraTest, PositionsTextWithoutAnEngineIsAnAllocatedEmptyText) {
   StackIndicesAnswer answer(engine, "0");
   StandInEngine engineSide(frame, kVXME);
   engineSide.handlers = engine.handlers;
-  RunDataHeader* light = frame.AddObject(580, vx::FourCC('V', 'X', 'L', 'I'));
+  RunDataHeader* light = frame.AddObject(sizeof(vx::light::LightRunData), vx::FourCC('V', 'X', 'L', 'I'));
   for (const int32_t fv : {int32_t(0x7FFF0000), vx::FixedValueOf(light), engineSide.fixedValue()}) {
     const int buffers = frame.resultBuffersGiven;
     EXPECT_EQ(frame.TextExpression(lib, rd, E_STACK_INDICES, {Int(fv)}), "");

@@ -218,28 +218,28 @@ TEST_F(CameraTest, CreationCopiesTheEditDataAndTakesTheWindowSize) {
   const CameraRunData& d = C();
   EXPECT_EQ(rd->x, 40);
   EXPECT_EQ(rd->y, 60);
-  EXPECT_EQ(d.creationX, 40);
-  EXPECT_EQ(d.creationY, 60);
+  EXPECT_EQ(d.CreationX, 40);
+  EXPECT_EQ(d.CreationY, 60);
   EXPECT_EQ(rd->width, 320);
   EXPECT_EQ(rd->height, -2) << "the stored int16 is sign-extended";
-  EXPECT_EQ(d.objectWidth, 320);
-  EXPECT_EQ(d.objectHeight, -2);
+  EXPECT_EQ(d.ObjectWidth, 320);
+  EXPECT_EQ(d.ObjectHeight, -2);
   EXPECT_NE(d.reader, nullptr);
   EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0) << "the node block is copied field by field";
-  EXPECT_EQ(std::memcmp(d.target, edit.target, sizeof d.target), 0);
-  EXPECT_EQ(std::memcmp(d.upVector, edit.upVector, sizeof d.upVector), 0);
-  EXPECT_EQ(d.fieldOfView, 1.25f) << "the edit data's field of view is taken as radians, unconverted";
-  EXPECT_EQ(d.aspectRatio, 1.75f);
-  EXPECT_EQ(d.nearClipping, 0.5f);
-  EXPECT_EQ(d.farClipping, 3000.0f);
-  EXPECT_EQ(d.bindTargetAndRotation, 1);
-  EXPECT_EQ(d.windowWidth, 1024) << "the client rectangle's right edge";
-  EXPECT_EQ(d.windowHeight, 768) << "the client rectangle's bottom edge";
+  EXPECT_EQ(std::memcmp(d.Target, edit.Target, sizeof d.Target), 0);
+  EXPECT_EQ(std::memcmp(d.UpVector, edit.UpVector, sizeof d.UpVector), 0);
+  EXPECT_EQ(d.FieldOfView, 1.25f) << "the edit data's field of view is taken as radians, unconverted";
+  EXPECT_EQ(d.AspectRatio, 1.75f);
+  EXPECT_EQ(d.NearClipping, 0.5f);
+  EXPECT_EQ(d.FarClipping, 3000.0f);
+  EXPECT_EQ(d.BindTargetAndRotation, 1);
+  EXPECT_EQ(d.WindowWidth, 1024) << "the client rectangle's right edge";
+  EXPECT_EQ(d.WindowHeight, 768) << "the client rectangle's bottom edge";
   EXPECT_EQ(Tavrel().clientRectCalls, 1);
-  EXPECT_EQ(d.orientationSource, 0);
-  EXPECT_EQ(d.node.autoAddPending, 0);
-  EXPECT_EQ(d.link.attachedEngine, nullptr);
-  EXPECT_EQ(d.link.nodeHandle, 0);
+  EXPECT_EQ(d.OrientationSource, 0);
+  EXPECT_EQ(d.node.AutoAddPending, 0);
+  EXPECT_EQ(d.link.AttachedEngine, nullptr);
+  EXPECT_EQ(d.link.NodeHandle, 0);
   EXPECT_TRUE(engine.messages.empty());
 }
 
@@ -247,8 +247,8 @@ TEST_F(CameraTest, AFailedWindowRectangleGivesAZeroSize) {
   Tavrel().refuseClientRect = true;
   RunDataHeader* other = frame.Create(lib, &edit);
   const auto* d = reinterpret_cast<const CameraRunData*>(other);
-  EXPECT_EQ(d->windowWidth, 0);
-  EXPECT_EQ(d->windowHeight, 0);
+  EXPECT_EQ(d->WindowWidth, 0);
+  EXPECT_EQ(d->WindowHeight, 0);
   frame.Destroy(lib, other);
 }
 
@@ -272,13 +272,13 @@ TEST(CameraAutomaticAttachment, TakesTheFirstEngineOnlyAndJoinsItsStack) {
     StandInEngine first(frame, order[0], 20);
     StandInEngine second(frame, order[1], 30);
     first.handlers[vx::MSG_ATTACH_CAMERA] = [](const vx::EngineMessageBlock& request, vx::EngineMessageBlock*) {
-      vx::PointerFromWord<CameraRunData>(request.extra)->link.nodeHandle = camera::kHandle;
+      vx::PointerFromWord<CameraRunData>(request.extra)->link.NodeHandle = camera::kHandle;
     };
     CameraEditData edit = CameraTest::TypicalEdit();
-    edit.autoAdd = 1;
+    edit.AutoAdd = 1;
     RunDataHeader* rd = frame.Create(lib, &edit, 0, 0, 40);
     auto* d = reinterpret_cast<CameraRunData*>(rd);
-    EXPECT_EQ(d->node.autoAddPending, 1);
+    EXPECT_EQ(d->node.AutoAddPending, 1);
 
     EXPECT_EQ(frame.Handle(lib, rd), 0);
     ASSERT_EQ(first.codes(), (std::vector<int32_t>{vx::MSG_ATTACH_CAMERA, vx::MSG_CAMERA_STACK_ADD}));
@@ -292,8 +292,8 @@ TEST(CameraAutomaticAttachment, TakesTheFirstEngineOnlyAndJoinsItsStack) {
     EXPECT_EQ(add.request.subject, vx::Word(rd)) << "the stack knows the camera by its run data";
     EXPECT_EQ(add.request.a, -1) << "at the end";
     EXPECT_TRUE(second.messages.empty()) << "objects after the first engine are not examined";
-    EXPECT_EQ(d->link.attachedEngine, first.rd());
-    EXPECT_EQ(d->node.autoAddPending, 0);
+    EXPECT_EQ(d->link.AttachedEngine, first.rd());
+    EXPECT_EQ(d->node.AutoAddPending, 0);
 
     EXPECT_EQ(frame.Handle(lib, rd), 0);
     EXPECT_EQ(first.messages.size(), 2u) << "the scan runs once in the object's life";
@@ -312,8 +312,8 @@ TEST_F(CameraTest, DestroyingAnAttachedCameraDetachesAndLeavesTheStack) {
   EXPECT_EQ(engine.messages[1].request.addressee, vx::Word(engine.rd()));
   EXPECT_EQ(engine.messages[1].request.subject, vx::Word(rd));
   EXPECT_FALSE(engine.messages[1].hadReply);
-  EXPECT_EQ(C().link.nodeHandle, 0);
-  EXPECT_EQ(C().link.attachedEngine, engine.rd()) << "the engine stays remembered";
+  EXPECT_EQ(C().link.NodeHandle, 0);
+  EXPECT_EQ(C().link.AttachedEngine, engine.rd()) << "the engine stays remembered";
   EXPECT_EQ(C().reader, nullptr);
   frame.RemoveObject(rd);
 }
@@ -337,9 +337,9 @@ TEST_F(CameraTest, SettersStoreAndSyncOnceAndTheReadersAnswerTheStoredValue) {
   };
   const Case cases[] = {
       {A_UP_X, E_XUP, nullptr, 0},          {A_UP_Y, E_YUP, nullptr, 1},       {A_UP_Z, E_ZUP, nullptr, 2},
-      {A_ASPECT, E_ASPECT, &CameraRunData::aspectRatio, -1},
-      {A_NEAR, E_NEAR, &CameraRunData::nearClipping, -1},
-      {A_FAR, E_FAR, &CameraRunData::farClipping, -1},
+      {A_ASPECT, E_ASPECT, &CameraRunData::AspectRatio, -1},
+      {A_NEAR, E_NEAR, &CameraRunData::NearClipping, -1},
+      {A_FAR, E_FAR, &CameraRunData::FarClipping, -1},
   };
   const float inf = std::numeric_limits<float>::infinity();
   for (const float value : {-7.25f, 0.0f, inf}) {  // nothing is validated: zero ratios, reversed planes
@@ -347,14 +347,14 @@ TEST_F(CameraTest, SettersStoreAndSyncOnceAndTheReadersAnswerTheStoredValue) {
       SCOPED_TRACE(c.action);
       engine.messages.clear();
       frame.Action(lib, rd, c.action, {Float(value)});
-      const float stored = c.field != nullptr ? C().*c.field : C().upVector[c.axis];
+      const float stored = c.field != nullptr ? C().*c.field : C().UpVector[c.axis];
       EXPECT_EQ(stored, value);
       EXPECT_EQ(SyncsTo(engine), 1);
       EXPECT_EQ(engine.messages.size(), 1u);
       EXPECT_EQ(frame.FloatExpression(lib, rd, c.expression), value);
     }
   }
-  EXPECT_EQ(C().orientationSource, 0) << "only target and rotation setters mark the orientation";
+  EXPECT_EQ(C().OrientationSource, 0) << "only target and rotation setters mark the orientation";
   const float nan = std::numeric_limits<float>::quiet_NaN();
   frame.Action(lib, rd, A_FAR, {Float(nan)});
   EXPECT_TRUE(std::isnan(frame.FloatExpression(lib, rd, E_FAR)));
@@ -374,11 +374,11 @@ TEST_F(CameraTest, FieldOfViewConvertsInDoublePrecisionWithItsOwnPi) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
     frame.Action(lib, rd, A_FOV, {Float(c.degrees)});
-    EXPECT_EQ(vx::FloatBits(C().fieldOfView), c.radiansBits);
+    EXPECT_EQ(vx::FloatBits(C().FieldOfView), c.radiansBits);
     EXPECT_EQ(frame.FloatExpression(lib, rd, E_FOV), c.degrees) << "the round trip is exact";
   }
   frame.Action(lib, rd, A_FOV, {Float(400.0f)});  // beyond 180 degrees: stored as it is
-  EXPECT_EQ(vx::FloatBits(C().fieldOfView), 0x40DF66F3u);
+  EXPECT_EQ(vx::FloatBits(C().FieldOfView), 0x40DF66F3u);
   EXPECT_TRUE(engine.messages.empty()) << "a detached camera only stores";
 }
 
@@ -401,35 +401,35 @@ TEST_F(CameraTest, TheLastOrientationSetterOnAnAttachedCameraWins) {
   };
   for (const auto& c : cases) {
     Attach();
-    C().orientationSource = 0;
+    C().OrientationSource = 0;
     for (const Step& s : c.steps) frame.Action(lib, rd, s.action, s.params);
-    EXPECT_EQ(C().orientationSource, c.expected);
+    EXPECT_EQ(C().OrientationSource, c.expected);
     ASSERT_EQ(SyncsTo(engine), 2);
-    EXPECT_EQ(Seen(engine, 1).orientationSource, c.expected) << "the mark is set before the sync that carries it";
+    EXPECT_EQ(Seen(engine, 1).OrientationSource, c.expected) << "the mark is set before the sync that carries it";
   }
 }
 
 TEST_F(CameraTest, ADetachedCameraStoresItsTargetAndKeepsItsMark) {
-  C().orientationSource = 2;
+  C().OrientationSource = 2;
   frame.Action(lib, rd, A_TARGET_X, {Float(11.0f)});
   frame.Action(lib, rd, A_TARGET, {Float(1.0f), Float(2.0f), Float(3.0f)});
   frame.Action(lib, rd, A_TARGET_Z, {Float(-4.0f)});
-  EXPECT_EQ(C().target[0], 1.0f);
-  EXPECT_EQ(C().target[1], 2.0f);
-  EXPECT_EQ(C().target[2], -4.0f);
-  EXPECT_EQ(C().orientationSource, 2);
+  EXPECT_EQ(C().Target[0], 1.0f);
+  EXPECT_EQ(C().Target[1], 2.0f);
+  EXPECT_EQ(C().Target[2], -4.0f);
+  EXPECT_EQ(C().OrientationSource, 2);
   EXPECT_TRUE(engine.messages.empty());
   // Attaching later hands the engine the stored target with the old mark.
   frame.Action(lib, rd, A_STACK_ADD, {Object(engine.rd())});
   ASSERT_GE(engine.messages.size(), 1u);
   ASSERT_EQ(engine.messages[0].code, vx::MSG_ATTACH_CAMERA);
-  EXPECT_EQ(Seen(engine, 0).target[2], -4.0f);
-  EXPECT_EQ(Seen(engine, 0).orientationSource, 2);
+  EXPECT_EQ(Seen(engine, 0).Target[2], -4.0f);
+  EXPECT_EQ(Seen(engine, 0).OrientationSource, 2);
   // The engine leaves: the camera is stale and only stores again.
   engine.LeaveFrame();
   frame.Action(lib, rd, A_TARGET_Y, {Float(9.0f)});
-  EXPECT_EQ(C().target[1], 9.0f);
-  EXPECT_EQ(C().orientationSource, 2);
+  EXPECT_EQ(C().Target[1], 9.0f);
+  EXPECT_EQ(C().OrientationSource, 2);
 }
 
 TEST_F(CameraTest, TargetExpressionsAskALiveEngineAndKeepItsAnswer) {
@@ -449,7 +449,7 @@ TEST_F(CameraTest, TargetExpressionsAskALiveEngineAndKeepItsAnswer) {
   for (int axis = 0; axis < 3; ++axis) {
     SCOPED_TRACE(axis);
     engine.messages.clear();
-    const float before[3] = {C().target[0], C().target[1], C().target[2]};
+    const float before[3] = {C().Target[0], C().Target[1], C().Target[2]};
     EXPECT_EQ(frame.FloatExpression(lib, rd, E_XTARGET + axis), answers[axis]);
     ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_GET_CAMERA_TARGET});
     const auto& m = engine.messages[0];
@@ -457,7 +457,7 @@ TEST_F(CameraTest, TargetExpressionsAskALiveEngineAndKeepItsAnswer) {
     EXPECT_EQ(m.request.addressee, vx::Word(engine.rd()));
     EXPECT_EQ(m.request.subject, vx::Word(rd)) << "the camera is named by its run data, not its handle";
     for (int other = 0; other < 3; ++other)
-      EXPECT_EQ(C().target[other], other == axis ? answers[axis] : before[other]) << "only the asked component";
+      EXPECT_EQ(C().Target[other], other == axis ? answers[axis] : before[other]) << "only the asked component";
   }
   // The engine goes: the last answers stay.
   engine.LeaveFrame();
@@ -476,7 +476,7 @@ TEST_F(CameraTest, BindTargetAndRotation) {
   for (const Case& c : cases) {
     engine.messages.clear();
     frame.Action(lib, rd, c.action, c.params);
-    EXPECT_EQ(C().bindTargetAndRotation, c.expected);
+    EXPECT_EQ(C().BindTargetAndRotation, c.expected);
     EXPECT_EQ(frame.Condition(lib, rd, C_BINDS), c.expected);
     EXPECT_EQ(SyncsTo(engine), 1);
   }
@@ -488,9 +488,9 @@ TEST_F(CameraTest, ObjectSizeSettersChangeTheHeaderAndSendNothing) {
     frame.Action(lib, rd, A_WIDTH, {Int(value)});
     frame.Action(lib, rd, A_HEIGHT, {Int(value / 2)});
     EXPECT_EQ(rd->width, value);
-    EXPECT_EQ(C().objectWidth, value);
+    EXPECT_EQ(C().ObjectWidth, value);
     EXPECT_EQ(rd->height, value / 2);
-    EXPECT_EQ(C().objectHeight, value / 2);
+    EXPECT_EQ(C().ObjectHeight, value / 2);
     rd->flags = 0;
     EXPECT_EQ(frame.Expression(lib, rd, E_OBJ_WIDTH), value);
     EXPECT_EQ(frame.Expression(lib, rd, E_OBJ_HEIGHT), value / 2);
@@ -524,11 +524,11 @@ TEST_F(CameraTest, CollisionsOffDropsTheLastResultsUntilTheNextCheck) {
     } else {
       frame.Action(lib, rd, A_COLLISIONS_OFF);
     }
-    EXPECT_EQ(S().useCollisions, 0);
-    EXPECT_EQ(S().firstCollision.otherNode, nullptr);
-    EXPECT_EQ(S().firstCollision.next, nullptr);
-    EXPECT_EQ(second->otherNode, nullptr) << "every later record is unlinked";
-    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(S().UseCollisions, 0);
+    EXPECT_EQ(S().FirstCollision.OtherNode, nullptr);
+    EXPECT_EQ(S().FirstCollision.Next, nullptr);
+    EXPECT_EQ(second->OtherNode, nullptr) << "every later record is unlinked";
+    EXPECT_EQ(second->Next, nullptr);
     EXPECT_EQ(SyncsTo(engine), 1);
     frame.Action(lib, rd, A_COLLISIONS_ON);
     EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0) << "nothing until the next check";
@@ -543,8 +543,8 @@ TEST_F(CameraTest, CollisionTargetLocationsReadTheRecordNamingTheNode) {
   frame.Action(lib, rd, A_RADIUS_X, {Float(9.0f)});
   ASSERT_EQ(script.chained().size(), 1u);
   const float first[3] = {1.0f, 2.0f, 3.0f}, second[3] = {-4.0f, 5.5f, 6.25f};
-  std::memcpy(S().firstCollision.targetLocation, first, sizeof first);
-  std::memcpy(script.chained()[0]->targetLocation, second, sizeof second);
+  std::memcpy(S().FirstCollision.TargetLocation, first, sizeof first);
+  std::memcpy(script.chained()[0]->TargetLocation, second, sizeof second);
 
   for (int axis = 0; axis < 3; ++axis) {
     SCOPED_TRACE(axis);
@@ -552,9 +552,9 @@ TEST_F(CameraTest, CollisionTargetLocationsReadTheRecordNamingTheNode) {
     EXPECT_EQ(frame.FloatExpression(lib, rd, E_XTARGET_LOCATION + axis, {Int(32)}), second[axis]);
     EXPECT_EQ(frame.FloatExpression(lib, rd, E_XTARGET_LOCATION + axis, {Int(33)}), 0.0f) << "no record names it";
   }
-  S().useCollisions = 0;
+  S().UseCollisions = 0;
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_YTARGET_LOCATION, {Int(31)}), 0.0f) << "collisions off";
-  S().useCollisions = 1;
+  S().UseCollisions = 1;
   // The engine leaves and its chained records go with it: nothing of them is read.
   engine.LeaveFrame();
   script.ReleaseEngineMemory();

@@ -158,13 +158,13 @@ TEST_F(CameraTest, RayPicksStoreTheRayAndTheRequest) {
     SCOPED_TRACE(action);
     // Detached: stored, and the expressions answer what is stored.
     frame.Action(lib, rd, action, ray);
-    EXPECT_EQ(C().pickPoint[0], 1.0f);
-    EXPECT_EQ(C().pickPoint[1], -2.0f);
-    EXPECT_EQ(C().pickPoint[2], 3.5f);
-    EXPECT_EQ(C().rayEnd[0], 10.0f);
-    EXPECT_EQ(C().rayEnd[1], 20.0f);
-    EXPECT_EQ(C().rayEnd[2], -30.0f);
-    EXPECT_EQ(C().pickRequest, request);
+    EXPECT_EQ(C().PickPoint[0], 1.0f);
+    EXPECT_EQ(C().PickPoint[1], -2.0f);
+    EXPECT_EQ(C().PickPoint[2], 3.5f);
+    EXPECT_EQ(C().RayEnd[0], 10.0f);
+    EXPECT_EQ(C().RayEnd[1], 20.0f);
+    EXPECT_EQ(C().RayEnd[2], -30.0f);
+    EXPECT_EQ(C().PickRequest, request);
     EXPECT_EQ(frame.Expression(lib, rd, E_PICK_FV), request);
     EXPECT_EQ(frame.FloatExpression(lib, rd, E_PICK_X), 1.0f);
     EXPECT_EQ(frame.FloatExpression(lib, rd, E_PICK_Z), 3.5f);
@@ -172,11 +172,11 @@ TEST_F(CameraTest, RayPicksStoreTheRayAndTheRequest) {
   }
   // Attached: one sync, which carries the whole request.
   Attach();
-  C().pickRequest = 77;
+  C().PickRequest = 77;
   frame.Action(lib, rd, A_RAY_PICK, ray);
   ASSERT_EQ(SyncsTo(engine), 1);
-  EXPECT_EQ(Seen(engine, 0).pickRequest, -1);
-  EXPECT_EQ(Seen(engine, 0).rayEnd[2], -30.0f);
+  EXPECT_EQ(Seen(engine, 0).PickRequest, -1);
+  EXPECT_EQ(Seen(engine, 0).RayEnd[2], -30.0f);
 }
 
 TEST_F(CameraTest, MousePickSwitches) {
@@ -188,8 +188,8 @@ TEST_F(CameraTest, MousePickSwitches) {
   for (const auto& s : steps) {
     engine.messages.clear();
     frame.Action(lib, rd, s.action);
-    EXPECT_EQ(C().constantMousePick, s.constant);
-    EXPECT_EQ(C().mousePickOnce, s.once) << "only the engine resets it";
+    EXPECT_EQ(C().ConstantMousePick, s.constant);
+    EXPECT_EQ(C().MousePickOnce, s.once) << "only the engine resets it";
     EXPECT_EQ(SyncsTo(engine), 1);
   }
 }
@@ -201,16 +201,16 @@ TEST_F(CameraTest, PickingAndStatisticsAreReadAfterARefresh) {
   // The engine writes its results into the record during the attach message.
   engine.handlers[vx::MSG_ATTACH_CAMERA] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
     auto* d = vx::PointerFromWord<CameraRunData>(request.extra);
-    d->link.nodeHandle = kHandle;
-    d->pickRequest = 0x30005;
-    d->pickPoint[0] = 1.25f;
-    d->pickPoint[1] = -8.0f;
-    d->pickPoint[2] = 1e30f;
-    d->pickFI = 17;
-    d->pickFM = -3;
-    std::strcpy(d->pickedName, "Crate 7");
-    d->framesPerSecond = 60;
-    d->triangleCount = 16777217;  // not a float32: converts to the nearest one
+    d->link.NodeHandle = kHandle;
+    d->PickRequest = 0x30005;
+    d->PickPoint[0] = 1.25f;
+    d->PickPoint[1] = -8.0f;
+    d->PickPoint[2] = 1e30f;
+    d->PickFI = 17;
+    d->PickFM = -3;
+    std::strcpy(d->PickedName, "Crate 7");
+    d->FramesPerSecond = 60;
+    d->TriangleCount = 16777217;  // not a float32: converts to the nearest one
   };
   struct Case {
     int expression;
@@ -225,9 +225,9 @@ TEST_F(CameraTest, PickingAndStatisticsAreReadAfterARefresh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
-    std::memset(C().pickedName, 0, sizeof C().pickedName);
-    C().pickRequest = C().pickFI = C().pickFM = C().framesPerSecond = C().triangleCount = 0;
-    std::memset(C().pickPoint, 0, sizeof C().pickPoint);
+    std::memset(C().PickedName, 0, sizeof C().PickedName);
+    C().PickRequest = C().PickFI = C().PickFM = C().FramesPerSecond = C().TriangleCount = 0;
+    std::memset(C().PickPoint, 0, sizeof C().PickPoint);
     engine.messages.clear();
     if (c.isFloat) {
       EXPECT_EQ(frame.FloatExpression(lib, rd, c.expression), c.real);
@@ -262,8 +262,8 @@ TEST_F(CameraTest, PickedNameIsReadWithinItsField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(C().pickedName, 0, sizeof C().pickedName);
-    std::memcpy(C().pickedName, c.bytes.data(), c.bytes.size());
+    std::memset(C().PickedName, 0, sizeof C().PickedName);
+    std::memcpy(C().PickedName, c.bytes.data(), c.bytes.size());
     const int buffers = frame.resultBuffersGiven;
     EXPECT_EQ(frame.TextExpression(lib, rd, E_PICK_NAME), c.expected);
     EXPECT_EQ(frame.resultBuffersGiven, buffers + 1) << "the name is copied into a host buffer";

@@ -159,21 +159,21 @@ TEST_F(LightTest, CreationCopiesTheEditDataAndSendsNothing) {
   EXPECT_EQ(rd->y, 60);
   EXPECT_NE(d.reader, nullptr);
   EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0) << "the node block is copied field by field";
-  EXPECT_EQ(d.ambientColour, edit.ambientColour);
-  EXPECT_EQ(d.diffuseColour, edit.diffuseColour);
-  EXPECT_EQ(d.specularColour, edit.specularColour);
-  EXPECT_EQ(d.radius, edit.radius);
-  EXPECT_EQ(d.innerConeAngle, edit.innerConeAngle);
-  EXPECT_EQ(d.outerConeAngle, edit.outerConeAngle);
-  EXPECT_EQ(d.constantAttenuation, edit.constantAttenuation);
-  EXPECT_EQ(d.linearAttenuation, edit.linearAttenuation);
-  EXPECT_EQ(d.quadraticAttenuation, edit.quadraticAttenuation);
-  EXPECT_EQ(d.falloff, edit.falloff);
-  EXPECT_EQ(d.lightType, edit.lightType);
-  EXPECT_EQ(d.node.autoAddPending, 0);
-  EXPECT_EQ(d.node.parentFixedValue, 0);
-  EXPECT_EQ(d.link.attachedEngine, nullptr);
-  EXPECT_EQ(d.link.nodeHandle, 0);
+  EXPECT_EQ(d.AmbientColour, edit.AmbientColour);
+  EXPECT_EQ(d.DiffuseColour, edit.DiffuseColour);
+  EXPECT_EQ(d.SpecularColour, edit.SpecularColour);
+  EXPECT_EQ(d.Radius, edit.Radius);
+  EXPECT_EQ(d.InnerConeAngle, edit.InnerConeAngle);
+  EXPECT_EQ(d.OuterConeAngle, edit.OuterConeAngle);
+  EXPECT_EQ(d.ConstantAttenuation, edit.ConstantAttenuation);
+  EXPECT_EQ(d.LinearAttenuation, edit.LinearAttenuation);
+  EXPECT_EQ(d.QuadraticAttenuation, edit.QuadraticAttenuation);
+  EXPECT_EQ(d.Falloff, edit.Falloff);
+  EXPECT_EQ(d.LightType, edit.LightType);
+  EXPECT_EQ(d.node.AutoAddPending, 0);
+  EXPECT_EQ(d.node.ParentFixedValue, 0);
+  EXPECT_EQ(d.link.AttachedEngine, nullptr);
+  EXPECT_EQ(d.link.NodeHandle, 0);
   EXPECT_TRUE(engine.messages.empty());
 }
 
@@ -184,12 +184,12 @@ TEST_F(LightTest, HandleReturnsOneInEveryFrame) {
 
 TEST_F(LightTest, AutomaticAttachmentSendsToEveryEngineAndKeepsTheLast) {
   // A frame with free slots, a non-engine object, a `VXME` object after the `VXEN` one.
-  edit.autoAdd = 1;
+  edit.AutoAdd = 1;
   frame.AddObject(400, vx::FourCC('V', 'X', 'M', 'A'), 20);
   StandInEngine second(frame, vx::FourCC('V', 'X', 'M', 'E'), 30);
   second.handlers = engine.handlers;
   RunDataHeader* auto_ = frame.Create(lib, &edit, 0, 0, 10);
-  EXPECT_EQ(reinterpret_cast<vx::light::LightRunData*>(auto_)->node.autoAddPending, 1);
+  EXPECT_EQ(reinterpret_cast<vx::light::LightRunData*>(auto_)->node.AutoAddPending, 1);
 
   EXPECT_EQ(frame.Handle(lib, auto_), 1);
   auto* d = reinterpret_cast<vx::light::LightRunData*>(auto_);
@@ -197,8 +197,8 @@ TEST_F(LightTest, AutomaticAttachmentSendsToEveryEngineAndKeepsTheLast) {
   ASSERT_EQ(second.Of(vx::MSG_ATTACH_LIGHT).size(), 1u);
   EXPECT_EQ(engine.Of(vx::MSG_ATTACH_LIGHT)[0].request.extra, vx::Word(auto_));
   EXPECT_EQ(second.Of(vx::MSG_ATTACH_LIGHT)[0].request.addressee, vx::Word(second.rd()));
-  EXPECT_EQ(d->link.attachedEngine, second.rd()) << "the last engine in list order stays attached";
-  EXPECT_EQ(d->node.autoAddPending, 0);
+  EXPECT_EQ(d->link.AttachedEngine, second.rd()) << "the last engine in list order stays attached";
+  EXPECT_EQ(d->node.AutoAddPending, 0);
 
   EXPECT_EQ(frame.Handle(lib, auto_), 1);
   EXPECT_EQ(engine.messages.size() + second.messages.size(), 2u) << "the scan runs once in the object's life";
@@ -214,8 +214,8 @@ TEST_F(LightTest, DestroyingAnAttachedLightDetachesOnce) {
   EXPECT_EQ(engine.messages[0].request.addressee, vx::Word(engine.rd()));
   EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
   EXPECT_FALSE(engine.messages[0].hadReply);
-  EXPECT_EQ(L().link.nodeHandle, 0);
-  EXPECT_EQ(L().link.attachedEngine, engine.rd()) << "the engine stays remembered";
+  EXPECT_EQ(L().link.NodeHandle, 0);
+  EXPECT_EQ(L().link.AttachedEngine, engine.rd()) << "the engine stays remembered";
   EXPECT_EQ(L().reader, nullptr);
   frame.RemoveObject(rd);
 }
@@ -225,9 +225,9 @@ TEST_F(LightTest, DestroyingAnAttachedLightDetachesOnce) {
 TEST_F(LightTest, ColourSettersTakeTheColourFromTheFirstParameterWord) {
   Attach();
   const std::pair<int, uint32_t vx::light::LightRunData::*> cases[] = {
-      {A_AMBIENT, &vx::light::LightRunData::ambientColour},
-      {A_DIFFUSE, &vx::light::LightRunData::diffuseColour},
-      {A_SPECULAR, &vx::light::LightRunData::specularColour}};
+      {A_AMBIENT, &vx::light::LightRunData::AmbientColour},
+      {A_DIFFUSE, &vx::light::LightRunData::DiffuseColour},
+      {A_SPECULAR, &vx::light::LightRunData::SpecularColour}};
   uint32_t colour = 0xFF00FF;
   for (auto [action, field] : cases) {
     engine.messages.clear();
@@ -245,19 +245,19 @@ TEST_F(LightTest, FloatSettersStoreAndSync) {
     int action, expression;
     float vx::light::LightRunData::*field;
   } cases[] = {
-      {A_INNER, E_INNER, &vx::light::LightRunData::innerConeAngle},
-      {A_OUTER, E_OUTER, &vx::light::LightRunData::outerConeAngle},
-      {A_CONSTANT, E_CONSTANT, &vx::light::LightRunData::constantAttenuation},
-      {A_QUADRATIC, E_QUADRATIC, &vx::light::LightRunData::quadraticAttenuation},
-      {A_FALLOFF, E_FALLOFF, &vx::light::LightRunData::falloff},
+      {A_INNER, E_INNER, &vx::light::LightRunData::InnerConeAngle},
+      {A_OUTER, E_OUTER, &vx::light::LightRunData::OuterConeAngle},
+      {A_CONSTANT, E_CONSTANT, &vx::light::LightRunData::ConstantAttenuation},
+      {A_QUADRATIC, E_QUADRATIC, &vx::light::LightRunData::QuadraticAttenuation},
+      {A_FALLOFF, E_FALLOFF, &vx::light::LightRunData::Falloff},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
     engine.messages.clear();
-    const float radius = L().radius;
+    const float radius = L().Radius;
     frame.Action(lib, rd, c.action, {Float(-7.25f)});
     EXPECT_EQ(L().*c.field, -7.25f);
-    EXPECT_EQ(L().radius, radius) << "only the linear attenuation is coupled to the radius";
+    EXPECT_EQ(L().Radius, radius) << "only the linear attenuation is coupled to the radius";
     EXPECT_EQ(SyncsTo(engine), 1);
     EXPECT_EQ(frame.FloatExpression(lib, rd, c.expression), -7.25f);
   }
@@ -274,21 +274,21 @@ TEST_F(LightTest, RadiusAndLinearAttenuationAreReciprocalInFloat32) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     // Radius: the linear attenuation follows, constant and quadratic attenuation are zeroed.
-    L().constantAttenuation = 0.7f;
-    L().quadraticAttenuation = 0.3f;
+    L().ConstantAttenuation = 0.7f;
+    L().QuadraticAttenuation = 0.3f;
     frame.Action(lib, rd, A_RADIUS, {Float(c.value)});
     EXPECT_EQ(vx::FloatBits(frame.FloatExpression(lib, rd, E_RADIUS)), vx::FloatBits(c.value));
     EXPECT_EQ(vx::FloatBits(frame.FloatExpression(lib, rd, E_LINEAR)), vx::FloatBits(c.reciprocal));
-    EXPECT_EQ(vx::FloatBits(L().constantAttenuation), 0u);
-    EXPECT_EQ(vx::FloatBits(L().quadraticAttenuation), 0u);
+    EXPECT_EQ(vx::FloatBits(L().ConstantAttenuation), 0u);
+    EXPECT_EQ(vx::FloatBits(L().QuadraticAttenuation), 0u);
     // Linear attenuation: the radius follows, the others stay.
-    L().constantAttenuation = 0.7f;
-    L().quadraticAttenuation = 0.3f;
+    L().ConstantAttenuation = 0.7f;
+    L().QuadraticAttenuation = 0.3f;
     frame.Action(lib, rd, A_LINEAR, {Float(c.value)});
-    EXPECT_EQ(vx::FloatBits(L().linearAttenuation), vx::FloatBits(c.value));
-    EXPECT_EQ(vx::FloatBits(L().radius), vx::FloatBits(c.reciprocal));
-    EXPECT_EQ(L().constantAttenuation, 0.7f);
-    EXPECT_EQ(L().quadraticAttenuation, 0.3f);
+    EXPECT_EQ(vx::FloatBits(L().LinearAttenuation), vx::FloatBits(c.value));
+    EXPECT_EQ(vx::FloatBits(L().Radius), vx::FloatBits(c.reciprocal));
+    EXPECT_EQ(L().ConstantAttenuation, 0.7f);
+    EXPECT_EQ(L().QuadraticAttenuation, 0.3f);
   }
   EXPECT_TRUE(engine.messages.empty()) << "a detached light only stores";
 }
@@ -296,13 +296,13 @@ TEST_F(LightTest, RadiusAndLinearAttenuationAreReciprocalInFloat32) {
 TEST_F(LightTest, RadiusOfOneHundredGivesOneHundredthAndSyncsOnce) {
   Attach();
   frame.Action(lib, rd, A_RADIUS, {Float(100.0f)});
-  EXPECT_EQ(L().linearAttenuation, 0.01f);
+  EXPECT_EQ(L().LinearAttenuation, 0.01f);
   EXPECT_EQ(SyncsTo(engine), 1);
   // The engine read the coupled values in place, during the message.
   const auto* seen = reinterpret_cast<const vx::light::LightRunData*>(engine.messages[0].subject.data());
   ASSERT_EQ(engine.messages[0].subject.size(), sizeof(vx::light::LightRunData));
-  EXPECT_EQ(seen->radius, 100.0f);
-  EXPECT_EQ(seen->linearAttenuation, 0.01f);
+  EXPECT_EQ(seen->Radius, 100.0f);
+  EXPECT_EQ(seen->LinearAttenuation, 0.01f);
 }
 
 TEST_F(LightTest, LightTypeSetters) {
@@ -319,17 +319,17 @@ TEST_F(LightTest, LightTypeSetters) {
   for (const Case& c : cases) {
     engine.messages.clear();
     frame.Action(lib, rd, c.action, c.params);
-    EXPECT_EQ(L().lightType, c.expected);
+    EXPECT_EQ(L().LightType, c.expected);
     EXPECT_EQ(SyncsTo(engine), 1) << "an unknown type is ignored but the engine is still told";
   }
 }
 
 TEST_F(LightTest, LightTypeExpressionIsSignExtendedWithoutTheFloatBit) {
-  L().lightType = -2;  // a stored edit value outside the list is kept as it is
+  L().LightType = -2;  // a stored edit value outside the list is kept as it is
   rd->flags = 0;
   EXPECT_EQ(frame.Expression(lib, rd, E_TYPE), -2);
   EXPECT_EQ(rd->flags, 0);
-  EXPECT_EQ(frame.FloatExpression(lib, rd, E_RADIUS), edit.radius) << "the float bit is set for float results";
+  EXPECT_EQ(frame.FloatExpression(lib, rd, E_RADIUS), edit.Radius) << "the float bit is set for float results";
 }
 
 TEST_F(LightTest, SettersOfADetachedOrStaleLightOnlyStore) {
@@ -340,10 +340,10 @@ TEST_F(LightTest, SettersOfADetachedOrStaleLightOnlyStore) {
   engine.LeaveFrame();
   frame.Action(lib, rd, A_RADIUS, {Float(50.0f)});
   frame.Action(lib, rd, A_TYPE_POINT);
-  EXPECT_EQ(L().radius, 50.0f);
-  EXPECT_EQ(L().lightType, 0);
-  EXPECT_EQ(L().falloff, 3.0f);
-  EXPECT_EQ(L().ambientColour, 0x123456u);
+  EXPECT_EQ(L().Radius, 50.0f);
+  EXPECT_EQ(L().LightType, 0);
+  EXPECT_EQ(L().Falloff, 3.0f);
+  EXPECT_EQ(L().AmbientColour, 0x123456u);
   EXPECT_TRUE(engine.messages.empty());
 }
 

@@ -38,13 +38,13 @@ TEST_F(CursorTest, MovementIsMeasuredFromTheLastRecording) {
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_X), 6) << "before the first frame: from -1";
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_Y), 8);
   Frame1();
-  EXPECT_EQ(M().recordedCursorX, 5);
-  EXPECT_EQ(M().recordedCursorY, 7);
+  EXPECT_EQ(M().RecordedCursorX, 5);
+  EXPECT_EQ(M().RecordedCursorY, 7);
   User32().cursor = {2, 20};
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_X), -3);
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_Y), 13);
   // The difference wraps as int32 arithmetic does.
-  M().recordedCursorX = std::numeric_limits<int32_t>::min();
+  M().RecordedCursorX = std::numeric_limits<int32_t>::min();
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_X), std::numeric_limits<int32_t>::min() + 2);
 }
 
@@ -55,8 +55,8 @@ TEST_F(CursorTest, SettingAnAxisMovesTheCursorAndRecordsWhatWasAsked) {
                                                        "ClipCursor 0 0 1024 740", "GetCursorPos",
                                                        "SetCursorPos 100 7", "ClipCursor 0 0 1024 768"}));
   EXPECT_EQ(User32().cursor.x, 100);
-  EXPECT_EQ(M().recordedCursorX, 100);
-  EXPECT_EQ(M().recordedCursorY, 7);
+  EXPECT_EQ(M().RecordedCursorX, 100);
+  EXPECT_EQ(M().RecordedCursorY, 7);
   User32().cursor = {130, 7};
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_X), 30);
 
@@ -64,8 +64,8 @@ TEST_F(CursorTest, SettingAnAxisMovesTheCursorAndRecordsWhatWasAsked) {
   frame.Action(lib, rd, A_MOUSE_Y, {Int(5000)});
   EXPECT_EQ(User32().positionsAsked.back().y, 5000);
   EXPECT_EQ(User32().cursor.y, 739);
-  EXPECT_EQ(M().recordedCursorX, 130);
-  EXPECT_EQ(M().recordedCursorY, 5000);
+  EXPECT_EQ(M().RecordedCursorX, 130);
+  EXPECT_EQ(M().RecordedCursorY, 5000);
   EXPECT_EQ(frame.Expression(lib, rd, E_LAST_MOUSE_Y), 739 - 5000);
 }
 
@@ -92,8 +92,8 @@ TEST_F(CursorTest, AFailingCursorApiReadsNothingAndMovesNothing) {
     frame.Action(lib, rd, A_MOUSE_X, {Int(100)});
     frame.Action(lib, rd, A_MOUSE_Y, {Int(100)});
     EXPECT_EQ(frame.lastUnfetched, 0) << "the coordinate is fetched all the same";
-    EXPECT_EQ(M().recordedCursorX, -1);
-    EXPECT_EQ(M().recordedCursorY, -1);
+    EXPECT_EQ(M().RecordedCursorX, -1);
+    EXPECT_EQ(M().RecordedCursorY, -1);
     EXPECT_TRUE(User32().positionsAsked.empty());
     EXPECT_EQ(User32().clip.right, 1024);
     const bool restored = !User32().calls.empty() && User32().calls.back() == "ClipCursor 0 0 1024 768";

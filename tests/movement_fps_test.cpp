@@ -77,7 +77,7 @@ class FpsTest : public MovementTest {
   static void ExpectNear(const Vec& got, const Vec& want, float tolerance = 1e-4f) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "component " << i;
   }
-  Vec CachedTarget() const { return {M().cachedTarget.x, M().cachedTarget.y, M().cachedTarget.z}; }
+  Vec CachedTarget() const { return {M().CachedTarget.x, M().CachedTarget.y, M().CachedTarget.z}; }
 
   void* hostView[4] = {};
   void* secondView[8] = {};
@@ -222,7 +222,7 @@ TEST_F(FpsTest, AMissingOrEmptyViewSizeTurnsNothingOnItsAxis) {
   Fps(in, 0);
   const double p = 45 * M_PI / 180;
   ExpectNear(CachedTarget(), {0, float(-10 * std::sin(p)), float(-10 + 10 * std::cos(p))}, 1e-3f);
-  for (float v : {M().cachedTarget.x, M().cachedTarget.y, M().cachedTarget.z}) EXPECT_TRUE(std::isfinite(v));
+  for (float v : {M().CachedTarget.x, M().CachedTarget.y, M().CachedTarget.z}) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(FpsTest, VerticalMovementFollowsTheLookVectorOnlyWhenOn) {
@@ -307,7 +307,7 @@ TEST_F(FpsTest, TheUpdateEndsTheCamerasNodeMovementUnlessTheEngineHasNoPosition)
   Fps({}, 1);
   EXPECT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_GET_POSITION_XYZ});
   EXPECT_EQ(Has(camera), 1);
-  EXPECT_EQ(M().cachedNewX, 0);
+  EXPECT_EQ(M().CachedNewX, 0);
   engineNodes.silent.clear();
   Fps({}, 1);
   EXPECT_EQ(Has(camera), 0);
@@ -427,8 +427,8 @@ TEST_F(FpsTest, ExpressionsLeaveTheCacheAloneWhenTheyCannotCompute) {
   engineNodes.silent.insert(camera);
   in.newX = 9;
   EXPECT_EQ(Expr(E_FPS_ZPOS, in), 0.0f);
-  EXPECT_EQ(M().cachedPosition.z, 2.5f);
-  EXPECT_EQ(M().cachedNewX, 0);
+  EXPECT_EQ(M().CachedPosition.z, 2.5f);
+  EXPECT_EQ(M().CachedNewX, 0);
   // The update of the action also leaves its result for the expressions.
   engineNodes.silent.clear();
   Inputs still;

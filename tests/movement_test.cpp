@@ -146,16 +146,16 @@ TEST_F(MovementTest, CreationSetsTheListTheCacheKeyAndTheCursorAndSendsNothing) 
   EXPECT_EQ(rd->x, 40);
   EXPECT_EQ(rd->y, 60);
   EXPECT_NE(M().reader, nullptr);
-  ASSERT_NE(M().movements, nullptr);
-  EXPECT_GE(M().cachedOldX, 0);
-  EXPECT_LE(M().cachedOldX, 32767);
-  EXPECT_EQ(M().cachedOldY, 0);
-  EXPECT_EQ(M().cachedNewX, 0);
-  EXPECT_EQ(M().cachedNewY, 0);
+  ASSERT_NE(M().Movements, nullptr);
+  EXPECT_GE(M().CachedOldX, 0);
+  EXPECT_LE(M().CachedOldX, 32767);
+  EXPECT_EQ(M().CachedOldY, 0);
+  EXPECT_EQ(M().CachedNewX, 0);
+  EXPECT_EQ(M().CachedNewY, 0);
   const float zeros[6] = {};
-  EXPECT_EQ(std::memcmp(&M().cachedPosition, zeros, sizeof zeros), 0);
-  EXPECT_EQ(M().recordedCursorX, -1);
-  EXPECT_EQ(M().recordedCursorY, -1);
+  EXPECT_EQ(std::memcmp(&M().CachedPosition, zeros, sizeof zeros), 0);
+  EXPECT_EQ(M().RecordedCursorX, -1);
+  EXPECT_EQ(M().RecordedCursorY, -1);
   EXPECT_TRUE(engine.messages.empty());
   EXPECT_TRUE(User32().calls.empty());
 }
@@ -165,14 +165,14 @@ TEST_F(MovementTest, HandleAnswersZeroAndDestructionFreesEveryMovementSilently) 
   MoveWaypoints(b, "1,2,3|4,5,6", {7, 8, 9}, 10);
   MoveVector(c, {1, 0, 0}, 10);
   EXPECT_EQ(frame.Handle(lib, rd), 0);
-  const void* list = M().movements;
+  const void* list = M().Movements;
   engine.messages.clear();
 
   auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
   EXPECT_EQ(destroy(rd, 0), 0);
   destroyed = true;
   EXPECT_TRUE(engine.messages.empty()) << "the nodes stay where they are";
-  EXPECT_EQ(M().movements, nullptr);
+  EXPECT_EQ(M().Movements, nullptr);
   EXPECT_EQ(M().reader, nullptr);
   if (HeapProbeAvailable()) {
     EXPECT_FALSE(HeapHolds(list));

@@ -83,7 +83,7 @@ TEST_F(NodeCollision, CheckWithTwoHitsRaisesEachPairAndReportsEachHitsNode) {
 
   EXPECT_EQ(RaisedNumbers(), (std::vector<int32_t>{C_COLLIDED, C_COLLIDED_WITH, C_COLLIDED, C_COLLIDED_WITH}));
   EXPECT_EQ(seen, (std::vector<int32_t>{kNodeA, kNodeA, kNodeB, kNodeB}));
-  EXPECT_EQ(S().firstCollision.hitIndex, 1);
+  EXPECT_EQ(S().FirstCollision.HitIndex, 1);
   EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), kNodeB) << "after the check: the last hit";
 
   ASSERT_EQ(engine.codes(), (std::vector<int32_t>{vx::MSG_GET_ABS_POSITION, vx::MSG_COLLIDE}));
@@ -101,7 +101,7 @@ TEST_F(NodeCollision, CheckWithTwoHitsRaisesEachPairAndReportsEachHitsNode) {
   EXPECT_EQ(collide.request.z, 30.0f + 0.75f);
   EXPECT_EQ(script.radii.at(0), (std::array<float, 3>{4.0f, 5.0f, 6.0f}));
   EXPECT_TRUE(collide.hadReply);
-  EXPECT_EQ(collide.replyOnEntry.addressee, vx::Word(&S().firstCollision)) << "preset before the call";
+  EXPECT_EQ(collide.replyOnEntry.addressee, vx::Word(&S().FirstCollision)) << "preset before the call";
 }
 
 TEST_F(NodeCollision, EngineMayRunTheCheckInsideASync) {
@@ -162,14 +162,14 @@ TEST_F(NodeCollision, CheckWithoutHitsUnlinksThePreviousResultAndRaisesNothing) 
   script.hits.clear();
   EngineCallsBack();
   EXPECT_TRUE(frame.raised.empty());
-  EXPECT_EQ(S().firstCollision.otherNode, nullptr);
-  EXPECT_EQ(S().firstCollision.next, nullptr);
+  EXPECT_EQ(S().FirstCollision.OtherNode, nullptr);
+  EXPECT_EQ(S().FirstCollision.Next, nullptr);
   for (CollisionRecord* r : previous) {
-    EXPECT_EQ(r->next, nullptr);
-    EXPECT_EQ(r->otherNode, nullptr);
+    EXPECT_EQ(r->Next, nullptr);
+    EXPECT_EQ(r->OtherNode, nullptr);
   }
-  EXPECT_EQ(S().firstCollision.hitIndex, 2) << "the index of the last reported hit stays";
-  EXPECT_EQ(S().firstCollision.location[0], 1.0f) << "the first record's own data is left as it was";
+  EXPECT_EQ(S().FirstCollision.HitIndex, 2) << "the index of the last reported hit stays";
+  EXPECT_EQ(S().FirstCollision.Location[0], 1.0f) << "the first record's own data is left as it was";
   EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0);
   EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
 }
@@ -199,7 +199,7 @@ TEST_F(NodeCollision, NestedCheckStartedByAnEventShortensTheChainUnderTheOuterLo
                                                     C_COLLIDED, C_COLLIDED_WITH}));
   EXPECT_EQ(seenLast, (std::vector<int32_t>{kNodeA, kNodeC, 0})) << "hit 1 lies beyond the refilled chain";
   EXPECT_EQ(seenB, (std::vector<int32_t>{0, 0, 0}));
-  EXPECT_EQ(S().firstCollision.hitIndex, 1);
+  EXPECT_EQ(S().FirstCollision.HitIndex, 1);
   EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_XLOCATION, {Int(kNodeC)}), 20.0f);
 }
@@ -212,7 +212,7 @@ TEST_F(NodeCollision, CollisionsOffHideTheResultsAndStopTheCallback) {
   EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(kNodeA)}), 0);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_XLOCATION, {Int(kNodeA)}), 0.0f);
   EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
-  EXPECT_NE(S().firstCollision.next, nullptr) << "the light keeps the records";
+  EXPECT_NE(S().FirstCollision.Next, nullptr) << "the light keeps the records";
 
   engine.messages.clear();
   EngineCallsBack();
@@ -269,8 +269,8 @@ TEST_F(NodeCollision, SettersStoreWithoutACheckWhenOffOrDetached) {
   frame.Action(lib, rd, A_REMOVE, {Object(engine.rd())});
   frame.Action(lib, rd, A_TRANSLATION_Z, {Float(2.0f)});
   EXPECT_EQ(script.checks, 0);
-  EXPECT_EQ(S().collisionRadius[0], 1.0f);
-  EXPECT_EQ(S().collisionTranslation[2], 2.0f);
+  EXPECT_EQ(S().CollisionRadius[0], 1.0f);
+  EXPECT_EQ(S().CollisionTranslation[2], 2.0f);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_COLLISION_XRADIUS), 1.0f);
   frame.Action(lib, rd, A_COLLISIONS_OFF);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_COLLISION_ZTRANSLATION), 2.0f) << "whatever collisions hold";
@@ -293,7 +293,7 @@ TEST_F(NodeCollision, ReadersIgnoreTheRecordsOfAGoneEngine) {
   frame.Action(lib, rd, A_RADIUS_Y, {Float(99.0f)});
   frame.Action(lib, rd, A_COLLISIONS_OFF);
   EXPECT_EQ(script.checks, 1) << "no check without the engine";
-  EXPECT_EQ(S().collisionRadius[1], 99.0f);
+  EXPECT_EQ(S().CollisionRadius[1], 99.0f);
 }
 
 TEST_F(NodeCollision, EngineLeavingDuringThePositionQueryStillDropsThePreviousResult) {
@@ -308,8 +308,8 @@ TEST_F(NodeCollision, EngineLeavingDuringThePositionQueryStillDropsThePreviousRe
   EngineCallsBack();
   EXPECT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_GET_ABS_POSITION}) << "nothing more to a gone engine";
   EXPECT_TRUE(frame.raised.empty());
-  EXPECT_EQ(S().firstCollision.otherNode, nullptr);
-  EXPECT_EQ(S().firstCollision.next, nullptr);
+  EXPECT_EQ(S().FirstCollision.OtherNode, nullptr);
+  EXPECT_EQ(S().FirstCollision.Next, nullptr);
 
   // Attached to another engine, the readers find nothing of the gone engine's records.
   StandInEngine next(frame);

@@ -26,14 +26,14 @@ using NodeCore = LightTest;
 
 TEST_F(NodeCore, DetachedSetterStoresAndAttachingSendsTheStoredState) {
   frame.Action(lib, rd, A_SET_X, {Float(8.5f)});
-  EXPECT_EQ(S().position[0], 8.5f);
+  EXPECT_EQ(S().Position[0], 8.5f);
   EXPECT_TRUE(engine.messages.empty());
 
   frame.Action(lib, rd, A_ADD, {Object(engine.rd())});
   ASSERT_EQ(SyncsTo(engine), 1);
   const auto* seen = reinterpret_cast<const vx::light::LightRunData*>(engine.messages[0].subject.data());
-  EXPECT_EQ(seen->node.position[0], 8.5f) << "the engine reads the stored value in place";
-  EXPECT_EQ(L().link.nodeHandle, kHandle);
+  EXPECT_EQ(seen->node.Position[0], 8.5f) << "the engine reads the stored value in place";
+  EXPECT_EQ(L().link.NodeHandle, kHandle);
 
   frame.Action(lib, rd, A_ADD, {Object(engine.rd())});
   EXPECT_EQ(SyncsTo(engine), 2) << "adding to the same engine again sends the attach message again";
@@ -44,7 +44,7 @@ TEST_F(NodeCore, AddAcceptsOnlyAnEngineObject) {
   RunDataHeader* other = frame.AddObject(300, vx::FourCC('V', 'X', 'P', 'R'));
   for (RunDataHeader* candidate : {static_cast<RunDataHeader*>(nullptr), sideEngine.rd(), other}) {
     frame.Action(lib, rd, A_ADD, {Object(candidate)});
-    EXPECT_EQ(L().link.attachedEngine, nullptr);
+    EXPECT_EQ(L().link.AttachedEngine, nullptr);
     frame.Action(lib, rd, A_REMOVE, {Object(candidate)});
   }
   EXPECT_TRUE(engine.messages.empty());
@@ -55,7 +55,7 @@ TEST_F(NodeCore, AddingToASecondEngineLeavesTheFirstUntold) {
   Attach();
   StandInEngine second(frame);
   frame.Action(lib, rd, A_ADD, {Object(second.rd())});
-  EXPECT_EQ(L().link.attachedEngine, second.rd());
+  EXPECT_EQ(L().link.AttachedEngine, second.rd());
   EXPECT_EQ(SyncsTo(second), 1);
   EXPECT_TRUE(engine.messages.empty());
   frame.Action(lib, rd, A_SHOW);
@@ -72,8 +72,8 @@ TEST_F(NodeCore, RemoveDetachesFromTheNamedEngineEvenWhenAnotherIsAttached) {
   EXPECT_EQ(named.messages[0].request.subject, uint32_t(kHandle)) << "this node's handle, sent to the named engine";
   EXPECT_FALSE(named.messages[0].hadReply);
   EXPECT_TRUE(engine.messages.empty());
-  EXPECT_EQ(L().link.attachedEngine, nullptr);
-  EXPECT_EQ(L().link.nodeHandle, 0);
+  EXPECT_EQ(L().link.AttachedEngine, nullptr);
+  EXPECT_EQ(L().link.NodeHandle, 0);
   frame.Action(lib, rd, A_HIDE);
   EXPECT_EQ(named.messages.size() + engine.messages.size(), 1u) << "detached: setters only store";
 }
@@ -84,15 +84,15 @@ TEST_F(NodeCore, StaleEngineIsNeverAddressedAndStaysRemembered) {
   engine.LeaveFrame();
   frame.Action(lib, rd, A_SET_Z, {Float(-4.0f)});
   frame.Action(lib, rd, A_VISIBILITY, {Int(-1)});
-  EXPECT_EQ(S().position[2], -4.0f);
+  EXPECT_EQ(S().Position[2], -4.0f);
   EXPECT_TRUE(engine.messages.empty());
-  EXPECT_EQ(L().link.attachedEngine, gone);
+  EXPECT_EQ(L().link.AttachedEngine, gone);
 
   // Another engine later receives the whole state.
   StandInEngine next(frame);
   frame.Action(lib, rd, A_ADD, {Object(next.rd())});
   ASSERT_EQ(SyncsTo(next), 1);
-  EXPECT_EQ(reinterpret_cast<const vx::light::LightRunData*>(next.messages[0].subject.data())->node.position[2],
+  EXPECT_EQ(reinterpret_cast<const vx::light::LightRunData*>(next.messages[0].subject.data())->node.Position[2],
             -4.0f);
 }
 
@@ -110,8 +110,8 @@ TEST_F(NodeCore, DestroyingAStaleNodeSendsNothing) {
   destroy(rd, 0);
   destroyed = true;
   EXPECT_TRUE(engine.messages.empty());
-  EXPECT_EQ(L().link.nodeHandle, kHandle) << "nothing was detached";
-  EXPECT_NE(L().link.attachedEngine, nullptr);
+  EXPECT_EQ(L().link.NodeHandle, kHandle) << "nothing was detached";
+  EXPECT_NE(L().link.AttachedEngine, nullptr);
   frame.RemoveObject(rd);
 }
 
@@ -125,12 +125,12 @@ TEST_F(NodeCore, AddedToEngineCondition) {
 
   // Attached automatically to a `VXME` object: the condition still says no.
   StandInEngine side(frame, kVXME, -1, 5);
-  edit.autoAdd = 1;
+  edit.AutoAdd = 1;
   engine.LeaveFrame();
   other.LeaveFrame();
   RunDataHeader* autoLight = frame.Create(lib, &edit);
   frame.Handle(lib, autoLight);
-  ASSERT_EQ(reinterpret_cast<vx::light::LightRunData*>(autoLight)->link.attachedEngine, side.rd());
+  ASSERT_EQ(reinterpret_cast<vx::light::LightRunData*>(autoLight)->link.AttachedEngine, side.rd());
   EXPECT_EQ(frame.Condition(lib, autoLight, C_ADDED, {Int(side.fixedValue())}), 0);
   frame.Destroy(lib, autoLight);
 }
@@ -144,41 +144,41 @@ TEST_F(NodeCore, EveryCommonSetterStoresAndSyncsOnce) {
     std::function<bool(const vx::node::NodeState&)> stored;
   };
   const std::vector<Case> cases = {
-      {A_SET_X, {Float(1.25f)}, [](auto& s) { return s.position[0] == 1.25f; }},
-      {A_SET_Y, {Float(-2.5f)}, [](auto& s) { return s.position[1] == -2.5f; }},
-      {A_SET_Z, {Float(3.75f)}, [](auto& s) { return s.position[2] == 3.75f; }},
-      {A_ANGLE_X, {Float(91.0f)}, [](auto& s) { return s.rotation[0] == 91.0f; }},
-      {A_ANGLE_Y, {Float(92.0f)}, [](auto& s) { return s.rotation[1] == 92.0f; }},
-      {A_ANGLE_Z, {Float(93.0f)}, [](auto& s) { return s.rotation[2] == 93.0f; }},
-      {A_SCALE_X, {Float(0.1f)}, [](auto& s) { return s.scale[0] == 0.1f; }},
-      {A_SCALE_Y, {Float(0.2f)}, [](auto& s) { return s.scale[1] == 0.2f; }},
-      {A_SCALE_Z, {Float(0.3f)}, [](auto& s) { return s.scale[2] == 0.3f; }},
-      {A_HIDE, {}, [](auto& s) { return s.isVisible == 0; }},
-      {A_SHOW, {}, [](auto& s) { return s.isVisible == 1; }},
-      {A_VISIBILITY, {Int(0)}, [](auto& s) { return s.isVisible == 0; }},
-      {A_VISIBILITY, {Int(2)}, [](auto& s) { return s.isVisible == 1; }},
-      {A_CULL_BOX, {}, [](auto& s) { return s.automaticCulling == 1; }},
-      {A_CULL_FBOX, {}, [](auto& s) { return s.automaticCulling == 2; }},
-      {A_CULL_FSPHERE, {}, [](auto& s) { return s.automaticCulling == 3; }},
-      {A_CULL_OFF, {}, [](auto& s) { return s.automaticCulling == 0; }},
-      {A_CULL, {Int(7)}, [](auto& s) { return s.automaticCulling == 3; }},
-      {A_CULL, {Int(-2)}, [](auto& s) { return s.automaticCulling == 0; }},
-      {A_CULL, {Int(4)}, [](auto& s) { return s.automaticCulling == 3; }},
-      {A_CULL, {Int(2)}, [](auto& s) { return s.automaticCulling == 2; }},
-      {A_DEBUG_OFF, {}, [](auto& s) { return s.drawDebugData == 0; }},
-      {A_DEBUG_ON, {}, [](auto& s) { return s.drawDebugData == 1; }},
-      {A_DEBUG, {Int(0)}, [](auto& s) { return s.drawDebugData == 0; }},
-      {A_DEBUG, {Int(-5)}, [](auto& s) { return s.drawDebugData == 1; }},
-      {A_COLLISIONS_OFF, {}, [](auto& s) { return s.useCollisions == 0; }},
-      {A_COLLISIONS_ON, {}, [](auto& s) { return s.useCollisions == 1; }},
-      {A_COLLISIONS, {Int(0)}, [](auto& s) { return s.useCollisions == 0; }},
-      {A_COLLISIONS, {Int(-3)}, [](auto& s) { return s.useCollisions == 1; }},
+      {A_SET_X, {Float(1.25f)}, [](auto& s) { return s.Position[0] == 1.25f; }},
+      {A_SET_Y, {Float(-2.5f)}, [](auto& s) { return s.Position[1] == -2.5f; }},
+      {A_SET_Z, {Float(3.75f)}, [](auto& s) { return s.Position[2] == 3.75f; }},
+      {A_ANGLE_X, {Float(91.0f)}, [](auto& s) { return s.Rotation[0] == 91.0f; }},
+      {A_ANGLE_Y, {Float(92.0f)}, [](auto& s) { return s.Rotation[1] == 92.0f; }},
+      {A_ANGLE_Z, {Float(93.0f)}, [](auto& s) { return s.Rotation[2] == 93.0f; }},
+      {A_SCALE_X, {Float(0.1f)}, [](auto& s) { return s.Scale[0] == 0.1f; }},
+      {A_SCALE_Y, {Float(0.2f)}, [](auto& s) { return s.Scale[1] == 0.2f; }},
+      {A_SCALE_Z, {Float(0.3f)}, [](auto& s) { return s.Scale[2] == 0.3f; }},
+      {A_HIDE, {}, [](auto& s) { return s.IsVisible == 0; }},
+      {A_SHOW, {}, [](auto& s) { return s.IsVisible == 1; }},
+      {A_VISIBILITY, {Int(0)}, [](auto& s) { return s.IsVisible == 0; }},
+      {A_VISIBILITY, {Int(2)}, [](auto& s) { return s.IsVisible == 1; }},
+      {A_CULL_BOX, {}, [](auto& s) { return s.AutomaticCulling == 1; }},
+      {A_CULL_FBOX, {}, [](auto& s) { return s.AutomaticCulling == 2; }},
+      {A_CULL_FSPHERE, {}, [](auto& s) { return s.AutomaticCulling == 3; }},
+      {A_CULL_OFF, {}, [](auto& s) { return s.AutomaticCulling == 0; }},
+      {A_CULL, {Int(7)}, [](auto& s) { return s.AutomaticCulling == 3; }},
+      {A_CULL, {Int(-2)}, [](auto& s) { return s.AutomaticCulling == 0; }},
+      {A_CULL, {Int(4)}, [](auto& s) { return s.AutomaticCulling == 3; }},
+      {A_CULL, {Int(2)}, [](auto& s) { return s.AutomaticCulling == 2; }},
+      {A_DEBUG_OFF, {}, [](auto& s) { return s.DrawDebugData == 0; }},
+      {A_DEBUG_ON, {}, [](auto& s) { return s.DrawDebugData == 1; }},
+      {A_DEBUG, {Int(0)}, [](auto& s) { return s.DrawDebugData == 0; }},
+      {A_DEBUG, {Int(-5)}, [](auto& s) { return s.DrawDebugData == 1; }},
+      {A_COLLISIONS_OFF, {}, [](auto& s) { return s.UseCollisions == 0; }},
+      {A_COLLISIONS_ON, {}, [](auto& s) { return s.UseCollisions == 1; }},
+      {A_COLLISIONS, {Int(0)}, [](auto& s) { return s.UseCollisions == 0; }},
+      {A_COLLISIONS, {Int(-3)}, [](auto& s) { return s.UseCollisions == 1; }},
       {A_POSITION, {Float(4), Float(5), Float(6)},
-       [](auto& s) { return s.position[0] == 4 && s.position[1] == 5 && s.position[2] == 6; }},
+       [](auto& s) { return s.Position[0] == 4 && s.Position[1] == 5 && s.Position[2] == 6; }},
       {A_ROTATION, {Float(7), Float(8), Float(9)},
-       [](auto& s) { return s.rotation[0] == 7 && s.rotation[1] == 8 && s.rotation[2] == 9; }},
+       [](auto& s) { return s.Rotation[0] == 7 && s.Rotation[1] == 8 && s.Rotation[2] == 9; }},
       {A_SCALE, {Float(-1), Float(-2), Float(-3)},
-       [](auto& s) { return s.scale[0] == -1 && s.scale[1] == -2 && s.scale[2] == -3; }},
+       [](auto& s) { return s.Scale[0] == -1 && s.Scale[1] == -2 && s.Scale[2] == -3; }},
   };
   for (bool attached : {false, true}) {
     if (attached) Attach();
@@ -199,15 +199,15 @@ TEST_F(NodeCore, EveryCommonSetterStoresAndSyncsOnce) {
 }
 
 TEST_F(NodeCore, VisibilityMinusOneSendsTheSpecialMessageBeforeTheSync) {
-  S().isVisible = 0;
+  S().IsVisible = 0;
   frame.Action(lib, rd, A_VISIBILITY, {Int(-1)});
-  EXPECT_EQ(S().isVisible, 1);
+  EXPECT_EQ(S().IsVisible, 1);
   EXPECT_TRUE(engine.messages.empty()) << "detached: only stored";
 
   Attach();
-  S().isVisible = 0;
+  S().IsVisible = 0;
   frame.Action(lib, rd, A_VISIBILITY, {Int(-1)});
-  EXPECT_EQ(S().isVisible, 1);
+  EXPECT_EQ(S().IsVisible, 1);
   ASSERT_EQ(engine.codes(), (std::vector<int32_t>{vx::MSG_VISIBILITY_SPECIAL, vx::MSG_ATTACH_LIGHT}));
   EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
   EXPECT_TRUE(engine.messages[0].hadReply) << "a zeroed reply block is passed and not read";
@@ -243,9 +243,9 @@ class NodeParent : public LightTest {
 };
 
 TEST_F(NodeParent, SetOnADetachedNodeClearsTheStoredParent) {
-  S().parentFixedValue = 1234;
+  S().ParentFixedValue = 1234;
   frame.Action(lib, rd, A_SET_PARENT, {Int(parentFv)});
-  EXPECT_EQ(S().parentFixedValue, 0);
+  EXPECT_EQ(S().ParentFixedValue, 0);
   EXPECT_EQ(frame.Condition(lib, rd, C_HAS_PARENT), 0);
   EXPECT_TRUE(engine.messages.empty());
 }
@@ -257,11 +257,11 @@ TEST_F(NodeParent, SetStoresOnlyWhatTheEngineAccepts) {
   EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
   EXPECT_EQ(engine.messages[0].request.extra, vx::Word(parent));
   EXPECT_TRUE(engine.messages[0].hadReply);
-  EXPECT_EQ(S().parentFixedValue, parentFv);
+  EXPECT_EQ(S().ParentFixedValue, parentFv);
 
   accepts = 0;
   frame.Action(lib, rd, A_SET_PARENT, {Int(parentFv)});
-  EXPECT_EQ(S().parentFixedValue, 0);
+  EXPECT_EQ(S().ParentFixedValue, 0);
 
   // A fixed value that names no object sends a null parent, and is stored when accepted; 0 clears.
   accepts = 1;
@@ -270,7 +270,7 @@ TEST_F(NodeParent, SetStoresOnlyWhatTheEngineAccepts) {
     frame.Action(lib, rd, A_SET_PARENT, {Int(fv)});
     ASSERT_EQ(engine.messages.size(), 1u);
     EXPECT_EQ(engine.messages[0].request.extra, 0u);
-    EXPECT_EQ(S().parentFixedValue, fv);
+    EXPECT_EQ(S().ParentFixedValue, fv);
   }
 }
 
@@ -282,16 +282,16 @@ TEST_F(NodeParent, ParentTestAndQueryFollowTheEngineAndTheParentObject) {
 
   frame.RemoveObject(parent);  // the parent object leaves the frame; the engine still says yes
   EXPECT_EQ(frame.Condition(lib, rd, C_HAS_PARENT), 0);
-  EXPECT_EQ(S().parentFixedValue, 0);
+  EXPECT_EQ(S().ParentFixedValue, 0);
 
-  S().parentFixedValue = parentFv;
+  S().ParentFixedValue = parentFv;
   hasParent = 0;
   EXPECT_EQ(frame.Condition(lib, rd, C_HAS_PARENT), 0);
-  EXPECT_EQ(S().parentFixedValue, 0) << "the engine's no clears the stored parent";
+  EXPECT_EQ(S().ParentFixedValue, 0) << "the engine's no clears the stored parent";
 
-  S().parentFixedValue = parentFv;
+  S().ParentFixedValue = parentFv;
   EXPECT_EQ(frame.Expression(lib, rd, E_PARENT), 0);
-  EXPECT_EQ(S().parentFixedValue, 0);
+  EXPECT_EQ(S().ParentFixedValue, 0);
 }
 
 TEST_F(NodeParent, WithoutALiveEngineTheQueryClearsAndTheTestUsesTheFrame) {
@@ -300,7 +300,7 @@ TEST_F(NodeParent, WithoutALiveEngineTheQueryClearsAndTheTestUsesTheFrame) {
   engine.LeaveFrame();
   EXPECT_EQ(frame.Condition(lib, rd, C_HAS_PARENT), 1) << "the parent object is still in the frame";
   EXPECT_EQ(frame.Expression(lib, rd, E_PARENT), 0);
-  EXPECT_EQ(S().parentFixedValue, 0);
+  EXPECT_EQ(S().ParentFixedValue, 0);
   EXPECT_EQ(frame.Condition(lib, rd, C_HAS_PARENT), 0);
 }
 
@@ -313,7 +313,7 @@ TEST_F(NodeCore, LocalQueriesAskTheEngineStoreTheAnswerAndTruncate) {
     engine.handlers[code] = [&](const EngineMessageBlock&, EngineMessageBlock* reply) { reply->x = answer; };
 
   EXPECT_EQ(frame.Condition(lib, rd, C_XPOS), -2) << "truncated toward zero";
-  EXPECT_EQ(S().position[0], -2.7f);
+  EXPECT_EQ(S().Position[0], -2.7f);
   ASSERT_EQ(engine.messages.size(), 1u);
   EXPECT_EQ(engine.messages[0].code, vx::MSG_GET_POSITION);
   EXPECT_EQ(engine.messages[0].request.a, 0);
@@ -331,9 +331,9 @@ TEST_F(NodeCore, LocalQueriesAskTheEngineStoreTheAnswerAndTruncate) {
     EXPECT_EQ(engine.messages[0].code, c.code);
     EXPECT_EQ(engine.messages[0].request.a, c.axis);
   }
-  EXPECT_EQ(S().position[1], 1.5f);
-  EXPECT_EQ(S().rotation[2], 2.5f);
-  EXPECT_EQ(S().scale[0], 0.5f);
+  EXPECT_EQ(S().Position[1], 1.5f);
+  EXPECT_EQ(S().Rotation[2], 2.5f);
+  EXPECT_EQ(S().Scale[0], 0.5f);
 
   answer = 2.9f;
   EXPECT_EQ(frame.Condition(lib, rd, C_ZPOS), 2);
@@ -343,7 +343,7 @@ TEST_F(NodeCore, LocalQueriesAskTheEngineStoreTheAnswerAndTruncate) {
   EXPECT_EQ(frame.Condition(lib, rd, C_YPOS), INT32_MIN);
 
   engine.LeaveFrame();
-  S().position[0] = -9.9f;
+  S().Position[0] = -9.9f;
   EXPECT_EQ(frame.Condition(lib, rd, C_XPOS), -9) << "without an engine: the stored value";
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_XPOS), -9.9f);
 }
@@ -356,26 +356,26 @@ TEST_F(NodeCore, AbsoluteQueriesAskOnlyForANodeWithAParent) {
   engine.handlers[vx::MSG_GET_ABS_SCALE] = [](const EngineMessageBlock&, EngineMessageBlock* reply) {
     reply->x = 7.0f, reply->y = 8.0f, reply->z = 9.0f;
   };
-  EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_XPOS), edit.node.position[0]);
-  EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_YROT), edit.node.rotation[1]);
+  EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_XPOS), edit.node.Position[0]);
+  EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_YROT), edit.node.Rotation[1]);
   EXPECT_TRUE(engine.messages.empty()) << "no parent: the local transform, no message";
 
-  S().parentFixedValue = 0x30007;
+  S().ParentFixedValue = 0x30007;
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_YPOS), 200.0f);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_ZSCALE), 9.0f);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_XROT), 0.0f) << "an unanswered query reads the zeroed reply";
   EXPECT_EQ(engine.codes(),
             (std::vector<int32_t>{vx::MSG_GET_ABS_POSITION, vx::MSG_GET_ABS_SCALE, vx::MSG_GET_ABS_ROTATION}));
   EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
-  EXPECT_EQ(S().position[1], edit.node.position[1]) << "absolute answers are not stored";
+  EXPECT_EQ(S().Position[1], edit.node.Position[1]) << "absolute answers are not stored";
 
   engine.LeaveFrame();
-  EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_ZPOS), edit.node.position[2]);
+  EXPECT_EQ(frame.FloatExpression(lib, rd, E_ABS_ZPOS), edit.node.Position[2]);
 }
 
 TEST_F(NodeCore, EveryTransformQueryAsksForItsOwnMessageAndAxis) {
   Attach();
-  S().parentFixedValue = 0x30007;
+  S().ParentFixedValue = 0x30007;
   for (int code : {vx::MSG_GET_POSITION, vx::MSG_GET_ROTATION, vx::MSG_GET_SCALE})
     engine.handlers[code] = [](const EngineMessageBlock& request, EngineMessageBlock* reply) {
       reply->x = 100.0f + float(request.a);
@@ -388,15 +388,15 @@ TEST_F(NodeCore, EveryTransformQueryAsksForItsOwnMessageAndAxis) {
     int expression, code, axis;
     float (vx::node::NodeState::*field)[3];
   } cases[] = {
-      {E_XPOS, vx::MSG_GET_POSITION, 0, &vx::node::NodeState::position},
-      {E_YPOS, vx::MSG_GET_POSITION, 1, &vx::node::NodeState::position},
-      {E_ZPOS, vx::MSG_GET_POSITION, 2, &vx::node::NodeState::position},
-      {E_XROT, vx::MSG_GET_ROTATION, 0, &vx::node::NodeState::rotation},
-      {E_YROT, vx::MSG_GET_ROTATION, 1, &vx::node::NodeState::rotation},
-      {E_ZROT, vx::MSG_GET_ROTATION, 2, &vx::node::NodeState::rotation},
-      {E_XSCALE, vx::MSG_GET_SCALE, 0, &vx::node::NodeState::scale},
-      {E_YSCALE, vx::MSG_GET_SCALE, 1, &vx::node::NodeState::scale},
-      {E_ZSCALE, vx::MSG_GET_SCALE, 2, &vx::node::NodeState::scale},
+      {E_XPOS, vx::MSG_GET_POSITION, 0, &vx::node::NodeState::Position},
+      {E_YPOS, vx::MSG_GET_POSITION, 1, &vx::node::NodeState::Position},
+      {E_ZPOS, vx::MSG_GET_POSITION, 2, &vx::node::NodeState::Position},
+      {E_XROT, vx::MSG_GET_ROTATION, 0, &vx::node::NodeState::Rotation},
+      {E_YROT, vx::MSG_GET_ROTATION, 1, &vx::node::NodeState::Rotation},
+      {E_ZROT, vx::MSG_GET_ROTATION, 2, &vx::node::NodeState::Rotation},
+      {E_XSCALE, vx::MSG_GET_SCALE, 0, &vx::node::NodeState::Scale},
+      {E_YSCALE, vx::MSG_GET_SCALE, 1, &vx::node::NodeState::Scale},
+      {E_ZSCALE, vx::MSG_GET_SCALE, 2, &vx::node::NodeState::Scale},
       {E_ABS_XPOS, vx::MSG_GET_ABS_POSITION, 0, nullptr},
       {E_ABS_YPOS, vx::MSG_GET_ABS_POSITION, 1, nullptr},
       {E_ABS_ZPOS, vx::MSG_GET_ABS_POSITION, 2, nullptr},
@@ -429,10 +429,10 @@ TEST_F(NodeCore, TrulyVisibleAsksOnlyForANodeWithAParent) {
   engine.handlers[vx::MSG_IS_TRULY_VISIBLE] = [](const EngineMessageBlock&, EngineMessageBlock* reply) {
     reply->flag = 0;
   };
-  S().isVisible = 1;
+  S().IsVisible = 1;
   EXPECT_EQ(frame.Condition(lib, rd, C_TRULY_VISIBLE), 1);
   EXPECT_TRUE(engine.messages.empty());
-  S().parentFixedValue = 0x30007;
+  S().ParentFixedValue = 0x30007;
   EXPECT_EQ(frame.Condition(lib, rd, C_TRULY_VISIBLE), 0) << "a hidden parent hides the node";
   EXPECT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_IS_TRULY_VISIBLE});
   engine.LeaveFrame();

@@ -9,6 +9,8 @@
 
 #include "framework/services.h"
 #include "node/node_kinds.h"
+#include "plugins/billboard/billboard_node.h"
+#include "plugins/primitive/primitive_node.h"
 #include "testkit/engine.h"
 #include "testkit/host.h"
 #include "testkit/node_support.h"
@@ -41,16 +43,16 @@ std::vector<uint8_t> EditOf(bool collisions) {
   vx::node::NodeEditBlock b;
   std::memset(&b, 0, sizeof b);
   for (int i = 0; i < 3; ++i) {
-    b.position[i] = 1.0f + float(i);
-    b.rotation[i] = 10.0f + float(i);
-    b.scale[i] = 20.0f + float(i);
-    b.collisionRadius[i] = 30.0f + float(i);
-    b.collisionTranslation[i] = 40.0f + float(i);
+    b.Position[i] = 1.0f + float(i);
+    b.Rotation[i] = 10.0f + float(i);
+    b.Scale[i] = 20.0f + float(i);
+    b.CollisionRadius[i] = 30.0f + float(i);
+    b.CollisionTranslation[i] = 40.0f + float(i);
   }
-  b.visible = 1;
-  b.automaticCulling = 3;
-  b.drawDebugData = 1;
-  b.useCollisions = collisions ? 1 : 0;
+  b.Visible = 1;
+  b.AutomaticCulling = 3;
+  b.DrawDebugData = 1;
+  b.UseCollisions = collisions ? 1 : 0;
   std::memcpy(&edit[K::kEditBlockOffset], &b, sizeof b);
   edit[K::kEditAutoAddOffset] = 0;
   return edit;
@@ -61,7 +63,7 @@ class NodeKind : public ::testing::Test {
  protected:
   NodeKind() {
     engine.handlers[K::kAttachMessage] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
-      At<vx::node::NodeLink>(vx::PointerFromWord<void>(request.extra), K::kLinkOffset).nodeHandle = kHandle;
+      At<vx::node::NodeLink>(vx::PointerFromWord<void>(request.extra), K::kLinkOffset).NodeHandle = kHandle;
     };
     engine.handlers[vx::MSG_SET_PARENT] = [](const EngineMessageBlock&, EngineMessageBlock* reply) { reply->flag = 1; };
     engine.handlers[vx::MSG_GET_ABS_POSITION] = [](const EngineMessageBlock&, EngineMessageBlock* reply) {
@@ -92,15 +94,15 @@ class NodeKind : public ::testing::Test {
     return n;
   }
 
-  PluginLibrary lib{K::kEditDataSize == vx::node::PrimitiveNode::kEditDataSize ? "VorlanxNP" : "VorlanxNB"};
+  PluginLibrary lib{K::kEditDataSize == vx::primitive::PrimitiveNode::kEditDataSize ? "VorlanxNP" : "VorlanxNB"};
   Frame frame;
   StandInEngine engine{frame};
   std::vector<uint8_t> edit;
   RunDataHeader* rd = nullptr;
 };
 
-using Primitive = NodeKind<vx::node::PrimitiveNode>;
-using Billboard = NodeKind<vx::node::BillboardNode>;
+using Primitive = NodeKind<vx::primitive::PrimitiveNode>;
+using Billboard = NodeKind<vx::billboard::BillboardNode>;
 
 // ---------------------------------------------------------------- where the engine reads the fields
 
@@ -167,22 +169,22 @@ TEST_F(Billboard, PositionSettersStoreAndSyncOnlyAChange) {
     EXPECT_EQ(frame.lastUnfetched, 0);
     EXPECT_EQ(Syncs(), s.syncs) << "action " << s.action;
   }
-  EXPECT_EQ(S().position[0], 5.0f);
-  EXPECT_EQ(S().position[2], -3.0f);
+  EXPECT_EQ(S().Position[0], 5.0f);
+  EXPECT_EQ(S().Position[2], -3.0f);
 }
 
 TEST_F(Billboard, VisibilityChangesOnlyAndNeverSendsTheSpecialMessage) {
   Attach();
-  S().isVisible = 0;
+  S().IsVisible = 0;
   frame.Action(lib, rd, A_VISIBILITY, {Int(-1)});
-  EXPECT_EQ(S().isVisible, 1);
+  EXPECT_EQ(S().IsVisible, 1);
   EXPECT_EQ(Syncs(), 1);
   engine.messages.clear();
   frame.Action(lib, rd, A_VISIBILITY, {Int(-1)});
   frame.Action(lib, rd, A_VISIBILITY, {Int(7)});
   EXPECT_TRUE(engine.messages.empty());
   frame.Action(lib, rd, A_VISIBILITY, {Int(0)});
-  EXPECT_EQ(S().isVisible, 0);
+  EXPECT_EQ(S().IsVisible, 0);
   EXPECT_EQ(Syncs(), 1);
 }
 
@@ -209,8 +211,8 @@ class PrimitiveCollisions : public Primitive {
     engine.messages.clear();
   }
   void ExpectNoLinks() {
-    EXPECT_EQ(S().firstCollision.otherNode, nullptr);
-    EXPECT_EQ(S().firstCollision.next, nullptr);
+    EXPECT_EQ(S().FirstCollision.OtherNode, nullptr);
+    EXPECT_EQ(S().FirstCollision.Next, nullptr);
   }
   CollisionScript script{engine};
   std::vector<CollisionRecord*> chained;
@@ -219,11 +221,11 @@ class PrimitiveCollisions : public Primitive {
 TEST_F(PrimitiveCollisions, SwitchingCollisionsOffDropsTheResultsBeforeTheSync) {
   std::vector<CollisionRecord*> seenNext;
   engine.handlers[vx::MSG_ATTACH_PRIMITIVE] = [&](const EngineMessageBlock&, EngineMessageBlock*) {
-    seenNext.push_back(S().firstCollision.next);
+    seenNext.push_back(S().FirstCollision.Next);
   };
   frame.Action(lib, rd, A_COLLISIONS_OFF);
   ExpectNoLinks();
-  for (CollisionRecord* r : chained) EXPECT_TRUE(r->next == nullptr && r->otherNode == nullptr);
+  for (CollisionRecord* r : chained) EXPECT_TRUE(r->Next == nullptr && r->OtherNode == nullptr);
   EXPECT_EQ(seenNext, std::vector<CollisionRecord*>{nullptr}) << "dropped before the sync";
 
   frame.Action(lib, rd, A_COLLISIONS_ON);
@@ -233,12 +235,12 @@ TEST_F(PrimitiveCollisions, SwitchingCollisionsOffDropsTheResultsBeforeTheSync) 
 
 TEST_F(PrimitiveCollisions, CollisionsByValueDropTheResultsOnlyForZero) {
   frame.Action(lib, rd, A_COLLISIONS, {Int(1)});
-  EXPECT_EQ(S().firstCollision.next, chained[0]);
+  EXPECT_EQ(S().FirstCollision.Next, chained[0]);
   EXPECT_EQ(Syncs(), 1);
   engine.messages.clear();
   frame.Action(lib, rd, A_COLLISIONS, {Int(0)});
   ExpectNoLinks();
-  EXPECT_EQ(chained[0]->next, nullptr);
+  EXPECT_EQ(chained[0]->Next, nullptr);
   EXPECT_EQ(Syncs(), 1);
 }
 

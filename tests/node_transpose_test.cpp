@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "node/node_kinds.h"
+#include "plugins/billboard/billboard_node.h"
+#include "plugins/primitive/primitive_node.h"
 #include "testkit/engine.h"
 #include "testkit/host.h"
 
@@ -30,8 +32,8 @@ KindInfo Info(const char* library, bool perFrameCarriesCallback) {
           K::kEditAutoAddOffset, K::kTranspose2DModeOffset, K::kStateOffset, K::kLinkOffset,
           K::kAttachMessage, perFrameCarriesCallback};
 }
-const KindInfo kPrimitive = Info<vx::node::PrimitiveNode>("VorlanxNP", false);
-const KindInfo kBillboard = Info<vx::node::BillboardNode>("VorlanxNB", true);
+const KindInfo kPrimitive = Info<vx::primitive::PrimitiveNode>("VorlanxNP", false);
+const KindInfo kBillboard = Info<vx::billboard::BillboardNode>("VorlanxNB", true);
 
 template <typename T>
 T& At(void* base, uint32_t offset) {

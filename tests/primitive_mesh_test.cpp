@@ -92,7 +92,7 @@ TEST_F(PrimitiveTest, ParameterSettersStoreTheirFieldRaiseTheFlagAndSync) {
   for (const ParameterCase& c : kParameterCases) {
     SCOPED_TRACE("action " + std::to_string(c.action));
     engine.messages.clear();
-    P().parametersChanged = 0;
+    P().ParametersChanged = 0;
     // A distinct value per action, above every minimum so that no rule changes it.
     const float f = 1.5f + float(c.action);
     const int32_t i = 1000 + c.action;
@@ -101,11 +101,11 @@ TEST_F(PrimitiveTest, ParameterSettersStoreTheirFieldRaiseTheFlagAndSync) {
 
     frame.Action(lib, rd, c.action, {c.isFloat ? Float(f) : Int(i)});
     EXPECT_EQ(WordAt(rd, c.offset), bits);
-    EXPECT_EQ(P().parametersChanged, 1);
+    EXPECT_EQ(P().ParametersChanged, 1);
     EXPECT_EQ(SyncsTo(engine), 1);
     ASSERT_EQ(engine.messages.size(), 1u);
     EXPECT_EQ(WordAt(engine.messages[0].subject.data(), c.offset), bits) << "the engine reads the new value";
-    EXPECT_EQ(reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data())->parametersChanged, 1)
+    EXPECT_EQ(reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data())->ParametersChanged, 1)
         << "the flag is raised before the resend";
     // Nothing else of the shape changes.
     for (size_t at = 0x330; at < 0x378; at += 4)
@@ -172,20 +172,20 @@ TEST_F(PrimitiveTest, ParameterSettersWithoutALiveEngineOnlyStore) {
   frame.Action(lib, rd, A_TUBE_HEIGHT, {Float(12.0f)});
   frame.Action(lib, rd, A_TILE_COUNT_Y, {Int(5)});
   EXPECT_TRUE(engine.messages.empty());
-  EXPECT_EQ(P().parametersChanged, 0);
+  EXPECT_EQ(P().ParametersChanged, 0);
   EXPECT_EQ(frame.FloatExpression(lib, rd, E_CYL_HEIGHT), 12.0f) << "a tube's height is the cylinder height";
 
   // The next attach sends the run data with the stored values.
   frame.Action(lib, rd, A_ADD, {Object(engine.rd())});
   ASSERT_EQ(SyncsTo(engine), 1);
   const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data());
-  EXPECT_EQ(seen->shape.cylinderHeight, 12.0f);
-  EXPECT_EQ(seen->shape.tileCountY, 5);
+  EXPECT_EQ(seen->shape.CylinderHeight, 12.0f);
+  EXPECT_EQ(seen->shape.TileCountY, 5);
 
   engine.LeaveFrame();
   frame.Action(lib, rd, A_CUBE_SIZE, {Float(6.0f)});
-  EXPECT_EQ(P().shape.cubeSize, 6.0f);
-  EXPECT_EQ(P().parametersChanged, 0) << "a stale engine does not count";
+  EXPECT_EQ(P().shape.CubeSize, 6.0f);
+  EXPECT_EQ(P().ParametersChanged, 0) << "a stale engine does not count";
 }
 
 TEST_F(PrimitiveTest, AnEqualValueIsStoredAndSentAgain) {
@@ -208,19 +208,19 @@ TEST_F(PrimitiveTest, KindChangesAreClampedAndARepeatSendsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     engine.messages.clear();
-    P().parametersChanged = 0;
+    P().ParametersChanged = 0;
     frame.Action(lib, rd, A_TYPE, {Int(c.value)});
-    EXPECT_EQ(P().type, c.stored);
+    EXPECT_EQ(P().Type, c.stored);
     ASSERT_EQ(SyncsTo(engine), c.sends ? 1 : 0);
-    EXPECT_EQ(P().parametersChanged, c.sends ? 1 : 0);
+    EXPECT_EQ(P().ParametersChanged, c.sends ? 1 : 0);
     if (c.sends) {
       const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data());
-      EXPECT_EQ(seen->type, c.stored) << "the engine reads the new kind";
-      EXPECT_EQ(seen->parametersChanged, 1) << "the flag is raised before the resend";
+      EXPECT_EQ(seen->Type, c.stored) << "the engine reads the new kind";
+      EXPECT_EQ(seen->ParametersChanged, 1) << "the flag is raised before the resend";
     }
     EXPECT_EQ(frame.Expression(lib, rd, E_TYPE), c.stored);
   }
-  P().type = -2;  // a stored kind outside the list reads back sign-extended
+  P().Type = -2;  // a stored kind outside the list reads back sign-extended
   rd->flags = 0;
   EXPECT_EQ(frame.Expression(lib, rd, E_TYPE), -2);
   EXPECT_EQ(rd->flags, 0);
@@ -399,24 +399,24 @@ TEST_F(PrimitiveTest, MeshEditsWithoutALiveEngineFetchNothing) {
       EXPECT_EQ(frame.lastUnfetched, 4);
     }
   }
-  EXPECT_EQ(S().rotation[0], edit.node.rotation[0]);
+  EXPECT_EQ(S().Rotation[0], edit.node.Rotation[0]);
   EXPECT_EQ(engine.messages.size(), 1u) << "only the attach";
 }
 
 TEST_F(PrimitiveTest, SpriteGridIsStoredWithoutAnEngineAndSendsNothing) {
   frame.Action(lib, rd, A_SPRITE_COUNT, {Int(4), Int(-2)});
-  EXPECT_EQ(P().spritesAcross, 4);
-  EXPECT_EQ(P().spritesDown, -2);
+  EXPECT_EQ(P().SpritesAcross, 4);
+  EXPECT_EQ(P().SpritesDown, -2);
   Attach();
   frame.Action(lib, rd, A_SPRITE_COUNT, {Int(8), Int(3)});
-  EXPECT_EQ(P().spritesAcross, 8);
-  EXPECT_EQ(P().spritesDown, 3);
+  EXPECT_EQ(P().SpritesAcross, 8);
+  EXPECT_EQ(P().SpritesDown, 3);
   EXPECT_TRUE(engine.messages.empty());
   frame.Action(lib, rd, A_SPRITE, {Int(5)});
   ASSERT_EQ(engine.messages.size(), 1u);
   const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[0].subject.data());
   ASSERT_EQ(engine.messages[0].subject.size(), sizeof(PrimitiveRunData));
-  EXPECT_EQ(seen->spritesAcross, 8) << "the engine finds the grid in the run data at +88";
+  EXPECT_EQ(seen->SpritesAcross, 8) << "the engine finds the grid in the run data at +88";
 }
 
 // ---------------------------------------------------------------- rotations
@@ -432,7 +432,7 @@ TEST_F(PrimitiveTest, AxisAngleRotationsTakeTheEnginesAnswerAndResync) {
   for (auto [action, space] : cases) {
     SCOPED_TRACE(action);
     engine.messages.clear();
-    S().rotation[0] = S().rotation[1] = S().rotation[2] = 0.0f;
+    S().Rotation[0] = S().Rotation[1] = S().Rotation[2] = 0.0f;
     frame.Action(lib, rd, action, {Float(0.0f), Float(1.0f), Float(0.5f), Float(0.1f)});
     ASSERT_EQ(engine.codes(), (std::vector<int32_t>{vx::MSG_ROTATE_AXIS_ANGLE, vx::MSG_ATTACH_PRIMITIVE}));
     const auto& m = engine.messages[0];
@@ -446,18 +446,18 @@ TEST_F(PrimitiveTest, AxisAngleRotationsTakeTheEnginesAnswerAndResync) {
     EXPECT_EQ(std::memcmp(&m.request, &want, sizeof want), 0);
     EXPECT_EQ(AngleOf(m.request), double(0.1f));
     EXPECT_TRUE(m.hadReply);
-    EXPECT_EQ(S().rotation[0], 11.0f);
-    EXPECT_EQ(S().rotation[1], -22.0f);
-    EXPECT_EQ(S().rotation[2], 33.5f);
+    EXPECT_EQ(S().Rotation[0], 11.0f);
+    EXPECT_EQ(S().Rotation[1], -22.0f);
+    EXPECT_EQ(S().Rotation[2], 33.5f);
     EXPECT_EQ(SyncsTo(engine), 1);
     const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[1].subject.data());
-    EXPECT_EQ(seen->node.rotation[2], 33.5f) << "the resend carries the new rotation";
+    EXPECT_EQ(seen->node.Rotation[2], 33.5f) << "the resend carries the new rotation";
   }
   engine.handlers.erase(vx::MSG_ROTATE_AXIS_ANGLE);
   frame.Action(lib, rd, A_WORLD_ROTATION, {Float(1), Float(0), Float(0), Float(90)});
-  EXPECT_EQ(S().rotation[0], 0.0f) << "an untouched reply gives 0, 0, 0";
-  EXPECT_EQ(S().rotation[1], 0.0f);
-  EXPECT_EQ(S().rotation[2], 0.0f);
+  EXPECT_EQ(S().Rotation[0], 0.0f) << "an untouched reply gives 0, 0, 0";
+  EXPECT_EQ(S().Rotation[1], 0.0f);
+  EXPECT_EQ(S().Rotation[2], 0.0f);
 }
 
 TEST_F(PrimitiveTest, RotateToTargetNamesTheTargetRecord) {
@@ -469,7 +469,7 @@ TEST_F(PrimitiveTest, RotateToTargetNamesTheTargetRecord) {
   EXPECT_TRUE(engine.messages.empty());
 
   Attach();
-  const float rotation[3] = {S().rotation[0], S().rotation[1], S().rotation[2]};
+  const float rotation[3] = {S().Rotation[0], S().Rotation[1], S().Rotation[2]};
   const std::pair<int32_t, uint32_t> cases[] = {
       {vx::FixedValueOf(target), vx::Word(target)}, {0, 0u}, {0x7F0001, 0u}};
   for (auto [fixedValue, named] : cases) {
@@ -483,7 +483,7 @@ TEST_F(PrimitiveTest, RotateToTargetNamesTheTargetRecord) {
     EXPECT_TRUE(engine.messages[0].hadReply);
     EXPECT_EQ(SyncsTo(engine), 1);
   }
-  EXPECT_EQ(std::memcmp(S().rotation, rotation, sizeof rotation), 0) << "the plug-in leaves the rotation alone";
+  EXPECT_EQ(std::memcmp(S().Rotation, rotation, sizeof rotation), 0) << "the plug-in leaves the rotation alone";
 }
 
 // ---------------------------------------------------------------- mesh queries
@@ -577,7 +577,7 @@ TEST_F(PrimitiveTest, MeshQueriesWithoutALiveEngineAnswerZeroAndFetchNothing) {
 // ---------------------------------------------------------------- static-mesh save
 
 std::string FileName(const PrimitiveRunData& d) {
-  return std::string(d.staticMeshFileName, strnlen(d.staticMeshFileName, sizeof d.staticMeshFileName));
+  return std::string(d.StaticMeshFileName, strnlen(d.StaticMeshFileName, sizeof d.StaticMeshFileName));
 }
 
 TEST_F(PrimitiveTest, SavingStoresTheNameAndSendsTheFormat) {
@@ -605,7 +605,7 @@ TEST_F(PrimitiveTest, SavingStoresTheNameAndSendsTheFormat) {
   }
   // A shorter name after a longer one is terminated.
   frame.Action(lib, rd, A_SAVE_OBJ, {Text("a")});
-  EXPECT_STREQ(P().staticMeshFileName, "a");
+  EXPECT_STREQ(P().StaticMeshFileName, "a");
 }
 
 TEST_F(PrimitiveTest, SavingWithoutALiveEngineKeepsTheOldName) {
@@ -624,7 +624,7 @@ TEST_F(PrimitiveTest, SavedNamesMustFitTheField) {
   const std::string longest(259, 'n');
   frame.Action(lib, rd, A_SAVE_OBJ, {Text(longest)});
   EXPECT_EQ(FileName(P()), longest);
-  EXPECT_EQ(P().staticMeshFileName[259], '\0');
+  EXPECT_EQ(P().StaticMeshFileName[259], '\0');
   EXPECT_EQ(engine.Of(vx::MSG_SAVE_STATIC_MESH).size(), 1u);
 
   frame.Action(lib, rd, A_SAVE_OBJ, {Text("short")});
@@ -632,7 +632,7 @@ TEST_F(PrimitiveTest, SavedNamesMustFitTheField) {
   for (size_t length : {size_t(260), size_t(261), size_t(4000)}) {
     SCOPED_TRACE(length);
     frame.Action(lib, rd, A_SAVE_DAE, {Text(std::string(length, 'x'))});
-    EXPECT_STREQ(P().staticMeshFileName, "short") << "refused: nothing is stored";
+    EXPECT_STREQ(P().StaticMeshFileName, "short") << "refused: nothing is stored";
     EXPECT_TRUE(engine.messages.empty()) << "and nothing is saved";
   }
 }
@@ -642,7 +642,7 @@ TEST_F(PrimitiveTest, SavingANullNameSavesAnEmptyOne) {
   frame.Action(lib, rd, A_SAVE_OBJ, {Text("old")});
   engine.messages.clear();
   frame.Action(lib, rd, A_SAVE_OBJ, {NullText()});
-  EXPECT_STREQ(P().staticMeshFileName, "");
+  EXPECT_STREQ(P().StaticMeshFileName, "");
   EXPECT_EQ(engine.Of(vx::MSG_SAVE_STATIC_MESH).size(), 1u);
 }
 

@@ -254,42 +254,42 @@ TEST_F(PrimitiveTest, CreationCopiesTheEditDataUnclampedAndSendsNothing) {
   EXPECT_EQ(rd->width, 32);
   EXPECT_EQ(rd->height, 32);
   EXPECT_NE(d.reader, nullptr);
-  EXPECT_EQ(d.type, vx::primitive::kTube);
+  EXPECT_EQ(d.Type, vx::primitive::kTube);
   EXPECT_EQ(std::memcmp(&d.shape, &edit.shape, sizeof edit.shape), 0) << "copied bit for bit, without the clamps";
-  EXPECT_EQ(d.transpose2DMode, 0);
+  EXPECT_EQ(d.Transpose2DMode, 0);
   EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0);
-  EXPECT_EQ(d.node.autoAddPending, 0);
-  EXPECT_EQ(d.node.parentFixedValue, 0);
-  EXPECT_EQ(d.parametersChanged, 0);
-  EXPECT_EQ(d.spritesAcross, 0);
-  EXPECT_EQ(d.spritesDown, 0);
-  ASSERT_NE(d.materialSlots, nullptr);
+  EXPECT_EQ(d.node.AutoAddPending, 0);
+  EXPECT_EQ(d.node.ParentFixedValue, 0);
+  EXPECT_EQ(d.ParametersChanged, 0);
+  EXPECT_EQ(d.SpritesAcross, 0);
+  EXPECT_EQ(d.SpritesDown, 0);
+  ASSERT_NE(d.MaterialSlots, nullptr);
   EXPECT_TRUE(Slots().empty());
-  EXPECT_EQ(d.link.attachedEngine, nullptr);
-  EXPECT_EQ(d.link.nodeHandle, 0);
-  EXPECT_EQ(d.staticMeshFileName[0], '\0');
+  EXPECT_EQ(d.link.AttachedEngine, nullptr);
+  EXPECT_EQ(d.link.NodeHandle, 0);
+  EXPECT_EQ(d.StaticMeshFileName[0], '\0');
   EXPECT_TRUE(engine.messages.empty());
 }
 
 TEST_F(PrimitiveTest, CreationKeepsAStoredKindOutsideTheList) {
-  edit.type = 12;
-  edit.shape.tileSizeX = std::numeric_limits<float>::quiet_NaN();
+  edit.Type = 12;
+  edit.shape.TileSizeX = std::numeric_limits<float>::quiet_NaN();
   RunDataHeader* other = frame.Create(lib, &edit);
   const auto* d = reinterpret_cast<const PrimitiveRunData*>(other);
-  EXPECT_EQ(d->type, 12);
+  EXPECT_EQ(d->Type, 12);
   EXPECT_EQ(frame.Expression(lib, other, E_TYPE), 12);
-  EXPECT_TRUE(std::isnan(d->shape.tileSizeX));
+  EXPECT_TRUE(std::isnan(d->shape.TileSizeX));
   frame.Destroy(lib, other);
 }
 
 TEST_F(PrimitiveTest, AutomaticAttachmentSendsToEveryEngineInTheFirstFrameOnly) {
-  edit.autoAdd = 1;
+  edit.AutoAdd = 1;
   frame.AddObject(400, vx::FourCC('V', 'X', 'M', 'A'), 20);
   StandInEngine second(frame, vx::FourCC('V', 'X', 'M', 'E'), 30);
   second.handlers = engine.handlers;
   RunDataHeader* auto_ = frame.Create(lib, &edit, 0, 0, 10);
   auto* d = reinterpret_cast<PrimitiveRunData*>(auto_);
-  EXPECT_EQ(d->node.autoAddPending, 1);
+  EXPECT_EQ(d->node.AutoAddPending, 1);
 
   EXPECT_EQ(frame.Handle(lib, auto_), 2);
   ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_ATTACH_PRIMITIVE});
@@ -301,8 +301,8 @@ TEST_F(PrimitiveTest, AutomaticAttachmentSendsToEveryEngineInTheFirstFrameOnly) 
     EXPECT_EQ(m.request.extra, vx::Word(auto_));
     EXPECT_FALSE(m.hadReply);
   }
-  EXPECT_EQ(d->link.attachedEngine, second.rd()) << "the last engine in list order stays attached";
-  EXPECT_EQ(d->node.autoAddPending, 0);
+  EXPECT_EQ(d->link.AttachedEngine, second.rd()) << "the last engine in list order stays attached";
+  EXPECT_EQ(d->node.AutoAddPending, 0);
   EXPECT_EQ(auto_->frameFlag, 0) << "mode 0 leaves the frame word alone";
 
   EXPECT_EQ(frame.Handle(lib, auto_), 2);
@@ -313,8 +313,8 @@ TEST_F(PrimitiveTest, AutomaticAttachmentSendsToEveryEngineInTheFirstFrameOnly) 
 // In the first frame the scan attaches first, so the transposition's resend of that same frame
 // already reaches the engine it found.
 TEST_F(PrimitiveTest, FirstFrameAttachesBeforeItTransposes) {
-  edit.autoAdd = 1;
-  edit.transpose2DMode = 1;
+  edit.AutoAdd = 1;
+  edit.Transpose2DMode = 1;
   RunDataHeader* t = frame.Create(lib, &edit, 40, 60);
   t->x = 15;
   t->y = 25;
@@ -324,8 +324,8 @@ TEST_F(PrimitiveTest, FirstFrameAttachesBeforeItTransposes) {
   EXPECT_EQ(engine.messages[1].request.subject, 0u) << "the per-frame resend does not";
   const auto* seen = reinterpret_cast<const PrimitiveRunData*>(engine.messages[1].subject.data());
   ASSERT_EQ(engine.messages[1].subject.size(), sizeof(PrimitiveRunData));
-  EXPECT_EQ(seen->node.position[0], 15.0f);
-  EXPECT_EQ(seen->node.position[1], 25.0f);
+  EXPECT_EQ(seen->node.Position[0], 15.0f);
+  EXPECT_EQ(seen->node.Position[1], 25.0f);
   EXPECT_EQ(t->frameFlag, 1);
   frame.Destroy(lib, t);
 }
@@ -333,8 +333,8 @@ TEST_F(PrimitiveTest, FirstFrameAttachesBeforeItTransposes) {
 TEST_F(PrimitiveTest, DestroyingDetachesFromALiveEngineAndFreesTheSlots) {
   Attach();
   frame.Action(lib, rd, A_LOAD_MATERIAL, {Int(0x1000), Int(2)});
-  const int32_t* storage = P().materialSlots->first;
-  const void* list = P().materialSlots;
+  const int32_t* storage = P().MaterialSlots->first;
+  const void* list = P().MaterialSlots;
   engine.messages.clear();
   auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
   EXPECT_EQ(destroy(rd, 0), 0);
@@ -343,8 +343,8 @@ TEST_F(PrimitiveTest, DestroyingDetachesFromALiveEngineAndFreesTheSlots) {
   EXPECT_EQ(engine.messages[0].request.addressee, vx::Word(engine.rd()));
   EXPECT_EQ(engine.messages[0].request.subject, uint32_t(kHandle));
   EXPECT_FALSE(engine.messages[0].hadReply);
-  EXPECT_EQ(P().link.nodeHandle, 0);
-  EXPECT_EQ(P().link.attachedEngine, engine.rd()) << "the engine stays remembered";
+  EXPECT_EQ(P().link.NodeHandle, 0);
+  EXPECT_EQ(P().link.AttachedEngine, engine.rd()) << "the engine stays remembered";
   EXPECT_EQ(P().reader, nullptr);
   if (HeapProbeAvailable()) {
     EXPECT_FALSE(HeapHolds(storage));
@@ -356,7 +356,7 @@ TEST_F(PrimitiveTest, DestroyingDetachesFromALiveEngineAndFreesTheSlots) {
 TEST_F(PrimitiveTest, DestroyingAfterTheEngineLeftSendsNothingAndStillFrees) {
   Attach();
   frame.Action(lib, rd, A_LOAD_MATERIAL, {Int(0x1000), Int(0)});
-  const void* list = P().materialSlots;
+  const void* list = P().MaterialSlots;
   engine.LeaveFrame();
   frame.Destroy(lib, rd);
   destroyed = true;
@@ -374,11 +374,11 @@ TEST(PrimitiveEditor, EditorDisplayStoresThePlacedPositionAsFloats) {
   const PrimitiveEditData before = edit;
   int32_t placed[3] = {0x5A5A5A5A, -120, 16777217};  // +4 x, +8 y; 2^24 + 1 rounds in float32
   display(0xBAD1, 0xBAD2, vx::Word(placed), vx::Word(&edit), 0xBAD5);
-  EXPECT_EQ(edit.editorX, -120.0f);
-  EXPECT_EQ(edit.editorY, 16777216.0f);
+  EXPECT_EQ(edit.EditorX, -120.0f);
+  EXPECT_EQ(edit.EditorY, 16777216.0f);
   PrimitiveEditData rest = edit;
-  rest.editorX = 0.0f;
-  rest.editorY = 0.0f;
+  rest.EditorX = 0.0f;
+  rest.EditorY = 0.0f;
   EXPECT_EQ(std::memcmp(&rest, &before, sizeof rest), 0) << "nothing else of the edit data is written";
   display(0, 0, 0, vx::Word(&edit), 0);  // a missing record from the host is ignored
   display(0, 0, vx::Word(placed), 0, 0);
@@ -415,11 +415,11 @@ class PrimitiveTransposeTest : public PrimitiveTest, public ::testing::WithParam
 
 TEST_P(PrimitiveTransposeTest, AtCreationAndInEveryFrame) {
   const TransposeCase& c = GetParam();
-  edit.transpose2DMode = c.mode;
+  edit.Transpose2DMode = c.mode;
   RunDataHeader* t = frame.Create(lib, &edit, 40, 100);
   auto* d = reinterpret_cast<PrimitiveRunData*>(t);
-  EXPECT_EQ(d->transpose2DMode, c.mode);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(d->node.position[i], c.created[i]) << "component " << i;
+  EXPECT_EQ(d->Transpose2DMode, c.mode);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(d->node.Position[i], c.created[i]) << "component " << i;
   EXPECT_TRUE(engine.messages.empty());
 
   frame.Action(lib, t, A_ADD, {Object(engine.rd())});
@@ -430,7 +430,7 @@ TEST_P(PrimitiveTransposeTest, AtCreationAndInEveryFrame) {
   for (int f = 0; f < 2; ++f) {  // every frame, also when the 2D position has not changed
     SCOPED_TRACE(f);
     EXPECT_EQ(frame.Handle(lib, t), 2);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(d->node.position[i], c.framed[i]) << "component " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d->node.Position[i], c.framed[i]) << "component " << i;
     EXPECT_EQ(t->frameFlag, c.followsHost ? 1 : 0);
     ASSERT_EQ(engine.messages.size(), c.followsHost ? size_t(f + 1) : 0u);
     if (!c.followsHost) continue;
@@ -442,7 +442,7 @@ TEST_P(PrimitiveTransposeTest, AtCreationAndInEveryFrame) {
     EXPECT_FALSE(m.hadReply);
     const auto* seen = reinterpret_cast<const PrimitiveRunData*>(m.subject.data());
     ASSERT_EQ(m.subject.size(), sizeof(PrimitiveRunData));
-    EXPECT_EQ(std::memcmp(seen->node.position, c.framed, sizeof c.framed), 0) << "the engine reads the new position";
+    EXPECT_EQ(std::memcmp(seen->node.Position, c.framed, sizeof c.framed), 0) << "the engine reads the new position";
   }
   frame.Destroy(lib, t);
 }
@@ -453,28 +453,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, PrimitiveTransposeTest, ::testing::ValuesIn(kTra
                          });
 
 TEST_F(PrimitiveTest, ModeSevenGivesPositiveZeroForAZeroY) {
-  edit.transpose2DMode = 7;
+  edit.Transpose2DMode = 7;
   RunDataHeader* t = frame.Create(lib, &edit, 5, 0);
   auto* d = reinterpret_cast<PrimitiveRunData*>(t);
-  EXPECT_EQ(vx::FloatBits(d->node.position[2]), 0u) << "0.0 - 0 is +0.0";
+  EXPECT_EQ(vx::FloatBits(d->node.Position[2]), 0u) << "0.0 - 0 is +0.0";
   t->y = 0;
   frame.Handle(lib, t);
-  EXPECT_EQ(vx::FloatBits(d->node.position[2]), 0u);
+  EXPECT_EQ(vx::FloatBits(d->node.Position[2]), 0u);
   frame.Destroy(lib, t);
 }
 
 TEST_F(PrimitiveTest, SettersOfAMappedAndAnUnmappedComponentUnderModeOne) {
-  edit.transpose2DMode = 1;
+  edit.Transpose2DMode = 1;
   RunDataHeader* t = frame.Create(lib, &edit, 40, 60);
   auto* d = reinterpret_cast<PrimitiveRunData*>(t);
   frame.Action(lib, t, A_SET_Z, {Float(-5.5f)});
   frame.Action(lib, t, A_SET_X, {Float(123.0f)});
-  EXPECT_EQ(d->node.position[0], 123.0f) << "the action stores until the next frame";
+  EXPECT_EQ(d->node.Position[0], 123.0f) << "the action stores until the next frame";
   frame.Handle(lib, t);
   frame.Handle(lib, t);
-  EXPECT_EQ(d->node.position[0], 40.0f) << "the frame overwrites the mapped X";
-  EXPECT_EQ(d->node.position[1], 60.0f);
-  EXPECT_EQ(d->node.position[2], -5.5f) << "the unmapped Z keeps what the game set";
+  EXPECT_EQ(d->node.Position[0], 40.0f) << "the frame overwrites the mapped X";
+  EXPECT_EQ(d->node.Position[1], 60.0f);
+  EXPECT_EQ(d->node.Position[2], -5.5f) << "the unmapped Z keeps what the game set";
   EXPECT_EQ(t->frameFlag, 1);
   EXPECT_TRUE(engine.messages.empty()) << "a detached node is transposed but sends nothing";
 
@@ -482,7 +482,7 @@ TEST_F(PrimitiveTest, SettersOfAMappedAndAnUnmappedComponentUnderModeOne) {
   engine.LeaveFrame();
   t->x = -3;
   frame.Handle(lib, t);
-  EXPECT_EQ(d->node.position[0], -3.0f) << "a stale node is still transposed";
+  EXPECT_EQ(d->node.Position[0], -3.0f) << "a stale node is still transposed";
   frame.Destroy(lib, t);
 }
 
@@ -495,9 +495,9 @@ TEST_F(PrimitiveTest, NodeSettersSyncWithThePrimitiveAttachMessage) {
   frame.Action(lib, rd, A_CULL, {Int(9)});
   EXPECT_EQ(SyncsTo(engine), 3);
   EXPECT_EQ(engine.messages.size(), 3u);
-  EXPECT_EQ(S().position[1], 4.0f);
-  EXPECT_EQ(S().rotation[2], 3.0f);
-  EXPECT_EQ(S().automaticCulling, 3);
+  EXPECT_EQ(S().Position[1], 4.0f);
+  EXPECT_EQ(S().Rotation[2], 3.0f);
+  EXPECT_EQ(S().AutomaticCulling, 3);
   EXPECT_EQ(frame.Expression(lib, rd, E_AUTOCULL), 3);
   EXPECT_EQ(rd->flags & vx::kFloatResultFlag, 0) << "AutoCull( is an integer in the primitive";
 }
@@ -511,10 +511,10 @@ class PrimitiveCollisionTest : public PrimitiveTest {
     engine.handlers[vx::MSG_COLLIDE] = [this](const EngineMessageBlock&, EngineMessageBlock* reply) {
       ++checks;
       auto* first = vx::PointerFromWord<vx::node::CollisionRecord>(reply->addressee);
-      first->otherNode = &nodeA;
-      first->next = &chained;
-      chained.otherNode = &nodeB;
-      chained.next = nullptr;
+      first->OtherNode = &nodeA;
+      first->Next = &chained;
+      chained.OtherNode = &nodeB;
+      chained.Next = nullptr;
       reply->a = 2;
     };
     nodeA.fixedValue = 0x30005;
@@ -570,20 +570,20 @@ TEST_F(PrimitiveCollisionTest, SwitchingCollisionsOffClearsTheChain) {
   for (const Case& off : offs) {
     SCOPED_TRACE(off.action);
     Attach();
-    frame.Action(lib, rd, A_RADIUS_X, {Float(S().collisionRadius[0] + 1.0f)});  // runs a check
-    ASSERT_EQ(S().firstCollision.otherNode, &nodeA);
-    ASSERT_EQ(S().firstCollision.next, &chained);
+    frame.Action(lib, rd, A_RADIUS_X, {Float(S().CollisionRadius[0] + 1.0f)});  // runs a check
+    ASSERT_EQ(S().FirstCollision.OtherNode, &nodeA);
+    ASSERT_EQ(S().FirstCollision.Next, &chained);
     engine.messages.clear();
 
     frame.Action(lib, rd, off.action, off.params);
-    EXPECT_EQ(S().useCollisions, 0);
-    EXPECT_EQ(S().firstCollision.otherNode, nullptr);
-    EXPECT_EQ(S().firstCollision.next, nullptr);
-    EXPECT_EQ(chained.otherNode, nullptr) << "the chained record is unlinked too";
+    EXPECT_EQ(S().UseCollisions, 0);
+    EXPECT_EQ(S().FirstCollision.OtherNode, nullptr);
+    EXPECT_EQ(S().FirstCollision.Next, nullptr);
+    EXPECT_EQ(chained.OtherNode, nullptr) << "the chained record is unlinked too";
     EXPECT_EQ(SyncsTo(engine), 1);
 
     frame.Action(lib, rd, A_COLLISIONS_ON);
-    EXPECT_EQ(S().useCollisions, 1);
+    EXPECT_EQ(S().UseCollisions, 1);
     EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0) << "no record from before the switch";
     EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(0x30005)}), 0);
     EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0);
@@ -595,8 +595,8 @@ TEST_F(PrimitiveCollisionTest, SwitchingCollisionsOnWithAValueKeepsTheChain) {
   frame.Action(lib, rd, A_RADIUS_Y, {Float(50.0f)});
   engine.messages.clear();
   frame.Action(lib, rd, A_COLLISIONS, {Int(-7)});
-  EXPECT_EQ(S().useCollisions, 1);
-  EXPECT_EQ(S().firstCollision.next, &chained);
+  EXPECT_EQ(S().UseCollisions, 1);
+  EXPECT_EQ(S().FirstCollision.Next, &chained);
   EXPECT_EQ(SyncsTo(engine), 1);
   EXPECT_EQ(frame.Expression(lib, rd, E_FVLAST), 0x40006) << "the node of the last hit";
 }

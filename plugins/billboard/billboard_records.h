@@ -1,12 +1,12 @@
 // The billboard's run data and edit data. The engine reads the run data in place after every
-// `MSG_ATTACH_BILLBOARD`; the host stores the edit data in the application file.
+// `MSG_ATTACH_BILLBOARD`; the host stores the edit data in the application file. Where the node
+// fields lie is checked with the billboard's node kind (billboard_node.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "framework/records.h"
-#include "node/node_kinds.h"
 #include "node/node_state.h"
 
 namespace vx::billboard {
@@ -29,17 +29,6 @@ struct BillboardRunData {
   uint8_t pad34E[2];
 };
 static_assert(offsetof(BillboardRunData, reader) == 0x27C);
-static_assert(offsetof(BillboardRunData, node) == node::BillboardNode::kStateOffset);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, position) == 0x280);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, isVisible) == 0x2A4);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, automaticCulling) == 0x2A6);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, drawDebugData) == 0x2A8);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, parentFixedValue) == 0x2AC);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, useCollisions) == 0x2B0);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, collisionRadius) == 0x2B4);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, collisionTranslation) == 0x2C0);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, firstCollision) == 0x2CC);
-static_assert(offsetof(BillboardRunData, node) + offsetof(node::BillboardNodeState, autoAddPending) == 0x324);
 static_assert(offsetof(BillboardRunData, Width) == 0x328);
 static_assert(offsetof(BillboardRunData, Height) == 0x32C);
 static_assert(offsetof(BillboardRunData, TopVertexColour) == 0x330);
@@ -47,12 +36,6 @@ static_assert(offsetof(BillboardRunData, TopVertexAlpha) == 0x334);
 static_assert(offsetof(BillboardRunData, BottomVertexColour) == 0x338);
 static_assert(offsetof(BillboardRunData, BottomVertexAlpha) == 0x33C);
 static_assert(offsetof(BillboardRunData, LoadedMaterial) == 0x340);
-static_assert(offsetof(BillboardRunData, link) == node::BillboardNode::kLinkOffset);
-static_assert(offsetof(BillboardRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x344);
-static_assert(offsetof(BillboardRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x348);
-static_assert(offsetof(BillboardRunData, Transpose2DMode) == 0x34C);
-static_assert(offsetof(BillboardRunData, Transpose2DMode) == node::BillboardNode::kTranspose2DModeOffset);
-static_assert(sizeof(BillboardRunData) == 848 && sizeof(BillboardRunData) == node::BillboardNode::kRunDataSize);
 
 // Version 2. The node fields from 0x14 to 0x57 keep the node block's layout, except that the
 // places of rotation and scale hold the editor position and bytes nobody reads.
@@ -84,7 +67,6 @@ struct BillboardEditData {
 };
 constexpr uint32_t kEditDataVersion = 2;
 
-static_assert(offsetof(BillboardEditData, Position) == 0x14);
 static_assert(offsetof(BillboardEditData, EditorX) == 0x20);
 static_assert(offsetof(BillboardEditData, EditorY) == 0x24);
 static_assert(offsetof(BillboardEditData, unused28) == 0x28);
@@ -100,23 +82,6 @@ static_assert(offsetof(BillboardEditData, TopVertexColour) == 0x60);
 static_assert(offsetof(BillboardEditData, TopVertexAlpha) == 0x64);
 static_assert(offsetof(BillboardEditData, BottomVertexColour) == 0x68);
 static_assert(offsetof(BillboardEditData, BottomVertexAlpha) == 0x6C);
-static_assert(offsetof(BillboardEditData, AutoAddToEngine) == 0x6E);
-static_assert(offsetof(BillboardEditData, Transpose2DMode) == 0x70);
-static_assert(sizeof(BillboardEditData) == 116 && sizeof(BillboardEditData) == node::BillboardNode::kEditDataSize);
-// The node core reads the node fields through the node block's layout at these places.
-constexpr size_t kNodeBlock = node::BillboardNode::kEditBlockOffset;
-static_assert(offsetof(BillboardEditData, Position) == kNodeBlock + offsetof(node::NodeEditBlock, position));
-static_assert(offsetof(BillboardEditData, Visible) == kNodeBlock + offsetof(node::NodeEditBlock, visible));
-static_assert(offsetof(BillboardEditData, AutomaticCulling) ==
-              kNodeBlock + offsetof(node::NodeEditBlock, automaticCulling));
-static_assert(offsetof(BillboardEditData, DrawDebugData) == kNodeBlock + offsetof(node::NodeEditBlock, drawDebugData));
-static_assert(offsetof(BillboardEditData, UseCollisions) == kNodeBlock + offsetof(node::NodeEditBlock, useCollisions));
-static_assert(offsetof(BillboardEditData, CollisionRadius) ==
-              kNodeBlock + offsetof(node::NodeEditBlock, collisionRadius));
-static_assert(offsetof(BillboardEditData, CollisionTranslation) ==
-              kNodeBlock + offsetof(node::NodeEditBlock, collisionTranslation));
-static_assert(offsetof(BillboardEditData, AutoAddToEngine) == node::BillboardNode::kEditAutoAddOffset);
-static_assert(offsetof(BillboardEditData, Transpose2DMode) == node::BillboardNode::kEditTranspose2DModeOffset);
 
 // The host's record of a placed object, as `EditorDisplay` reads it: the editor position.
 struct PlacedObject {

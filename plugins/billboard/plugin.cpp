@@ -12,12 +12,11 @@
 #include "framework/stored_edit_data.h"
 #include "node/node.h"
 #include "platform/kernel32.h"
+#include "plugins/billboard/billboard_node.h"
 #include "plugins/billboard/billboard_records.h"
 
 namespace vx::billboard {
 namespace {
-
-using node::BillboardNode;
 
 constexpr int32_t kMaterialSlot = 0;  // a billboard has one material, in the engine's slot 0
 constexpr int32_t kMinAlpha = 0;
@@ -42,7 +41,7 @@ void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
   EngineMessageBlock request = node::NodeRequest<BillboardNode>(rd);
   request.a = kMaterialSlot;
   request.extra = uint32_t(material);
-  PostEngineMessage(d->link.attachedEngine, MSG_SET_MATERIAL, request);
+  PostEngineMessage(d->link.AttachedEngine, MSG_SET_MATERIAL, request);
 }
 
 // Only a change is stored and synced; a NaN, new or stored, always counts as one.
@@ -102,13 +101,13 @@ int32_t AlphaOf(RunDataHeader* rd, ExprParams&) {
 namespace {
 
 using namespace vx;
-using N = node::NodeEntries<node::BillboardNode>;
+using N = node::NodeEntries<billboard::BillboardNode>;
 using billboard::BillboardRunData;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
 const char* const kMaterialPrompt = "Get material from Material Cache Object (0 to clear)";
 
-// Conditions
+// Conditions; the collision check raises billboard::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -217,12 +216,12 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'B', 'I'),                        // identifier
-    uint16_t(sizeof(billboard::BillboardEditData)),    // editDataSize: 116
+    uint16_t(sizeof(billboard::BillboardEditData)),    // editDataSize
     0x911,                                             // objectFlags
     0,                                                 // extraFlags
-    uint16_t(billboard::kEditDataVersion),             // editDataVersion: 2
-    uint32_t(sizeof(billboard::BillboardRunData)),     // runDataSize: 848
-    uint32_t(offsetof(billboard::BillboardRunData, reader)),  // headerSize: 636
+    uint16_t(billboard::kEditDataVersion),             // editDataVersion
+    uint32_t(sizeof(billboard::BillboardRunData)),     // runDataSize
+    uint32_t(offsetof(billboard::BillboardRunData, reader)),  // headerSize
     2,                                                 // HandleRunObject result
 };
 
@@ -232,7 +231,7 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   // fields it does not reach count as zero.
   const auto edit = ReadStoredEditData<billboard::BillboardEditData>(editData);
 
-  node::CreateNode<node::BillboardNode>(rd, &edit, creation);
+  node::CreateNode<billboard::BillboardNode>(rd, &edit, creation);
   billboard::BillboardRunData* d = billboard::Data(rd);
   d->Width = edit.Width;
   d->Height = edit.Height;
@@ -245,12 +244,12 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
 }
 
 void Handle(RunDataHeader* rd) {
-  node::AutoAttachOnce<node::BillboardNode>(rd);
-  node::ApplyTranspose2DPerFrame<node::BillboardNode>(rd);
+  node::AutoAttachOnce<billboard::BillboardNode>(rd);
+  node::ApplyTranspose2DPerFrame<billboard::BillboardNode>(rd);
 }
 
 // The material record belongs to the materials object: it is neither freed nor cleared here.
-void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<node::BillboardNode>(rd); }
+void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<billboard::BillboardNode>(rd); }
 
 }  // namespace vx::plugin
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/services.h"
+#include "plugins/camera/camera_node.h"
 #include "plugins/camera/camera_records.h"
 
 namespace vx::camera {

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "framework/records.h"
-#include "node/node_kinds.h"
 #include "node/node_state.h"
 
 namespace vx::camera {
@@ -27,92 +26,83 @@ struct CameraRunData {
   HostHeader636 header;            // 0x000
   ExprParamReader* reader;         // 0x27C
   node::NodeState node;            // 0x280 .. 0x323
-  float target[3];                 // 0x324
-  float upVector[3];               // 0x330
-  float fieldOfView;               // 0x33C, radians
-  float aspectRatio;               // 0x340
-  float nearClipping;              // 0x344
-  float farClipping;               // 0x348
-  uint8_t bindTargetAndRotation;   // 0x34C, 0 or 1
+  float Target[3];                 // 0x324
+  float UpVector[3];               // 0x330
+  float FieldOfView;               // 0x33C, radians
+  float AspectRatio;               // 0x340
+  float NearClipping;              // 0x344
+  float FarClipping;               // 0x348
+  uint8_t BindTargetAndRotation;   // 0x34C, 0 or 1
   uint8_t pad34D;
-  int16_t orientationSource;       // 0x34E, an OrientationSource
+  int16_t OrientationSource;       // 0x34E, an OrientationSource
   node::NodeLink link;             // 0x350: AttachedEngine, NodeHandle
-  int32_t creationX;               // 0x358
-  int32_t creationY;               // 0x35C
-  int32_t objectWidth;             // 0x360
-  int32_t objectHeight;            // 0x364
-  int32_t windowWidth;             // 0x368, client size of the frame window at creation
-  int32_t windowHeight;            // 0x36C
-  float pickPoint[3];              // 0x370: the ray start, then the picked point
-  float rayEnd[3];                 // 0x37C
-  int32_t pickRequest;             // 0x388: kRayPick / kRayPickWithFaceData, then the picked node
-  int32_t pickFI;                  // 0x38C
-  int32_t pickFM;                  // 0x390
-  uint8_t constantMousePick;       // 0x394, 0 or 1
-  uint8_t mousePickOnce;           // 0x395, the camera only ever sets 1
-  char pickedName[kPickedNameSize];  // 0x396, written by the engine
-  int32_t framesPerSecond;         // 0x418
-  int32_t triangleCount;           // 0x41C
+  int32_t CreationX;               // 0x358
+  int32_t CreationY;               // 0x35C
+  int32_t ObjectWidth;             // 0x360
+  int32_t ObjectHeight;            // 0x364
+  int32_t WindowWidth;             // 0x368, client size of the frame window at creation
+  int32_t WindowHeight;            // 0x36C
+  float PickPoint[3];              // 0x370: the ray start, then the picked point
+  float RayEnd[3];                 // 0x37C
+  int32_t PickRequest;             // 0x388: kRayPick / kRayPickWithFaceData, then the picked node
+  int32_t PickFI;                  // 0x38C
+  int32_t PickFM;                  // 0x390
+  uint8_t ConstantMousePick;       // 0x394, 0 or 1
+  uint8_t MousePickOnce;           // 0x395, the camera only ever sets 1
+  char PickedName[kPickedNameSize];  // 0x396, written by the engine
+  int32_t FramesPerSecond;         // 0x418
+  int32_t TriangleCount;           // 0x41C
 };
 static_assert(offsetof(CameraRunData, reader) == 0x27C);
-static_assert(offsetof(CameraRunData, node) == node::CameraNode::kStateOffset);
-static_assert(offsetof(CameraRunData, target) == 0x324);
-static_assert(offsetof(CameraRunData, upVector) == 0x330);
-static_assert(offsetof(CameraRunData, fieldOfView) == 0x33C);
-static_assert(offsetof(CameraRunData, aspectRatio) == 0x340);
-static_assert(offsetof(CameraRunData, nearClipping) == 0x344);
-static_assert(offsetof(CameraRunData, farClipping) == 0x348);
-static_assert(offsetof(CameraRunData, bindTargetAndRotation) == 0x34C);
-static_assert(offsetof(CameraRunData, orientationSource) == 0x34E &&
-              offsetof(CameraRunData, orientationSource) == node::CameraNode::kOrientationSourceOffset);
-static_assert(offsetof(CameraRunData, link) == node::CameraNode::kLinkOffset);
-static_assert(offsetof(CameraRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x350);
-static_assert(offsetof(CameraRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x354);
-static_assert(offsetof(CameraRunData, creationX) == 0x358);
-static_assert(offsetof(CameraRunData, creationY) == 0x35C);
-static_assert(offsetof(CameraRunData, objectWidth) == 0x360);
-static_assert(offsetof(CameraRunData, objectHeight) == 0x364);
-static_assert(offsetof(CameraRunData, windowWidth) == 0x368);
-static_assert(offsetof(CameraRunData, windowHeight) == 0x36C);
-static_assert(offsetof(CameraRunData, pickPoint) == 0x370);
-static_assert(offsetof(CameraRunData, rayEnd) == 0x37C);
-static_assert(offsetof(CameraRunData, pickRequest) == 0x388);
-static_assert(offsetof(CameraRunData, pickFI) == 0x38C);
-static_assert(offsetof(CameraRunData, pickFM) == 0x390);
-static_assert(offsetof(CameraRunData, constantMousePick) == 0x394);
-static_assert(offsetof(CameraRunData, mousePickOnce) == 0x395);
-static_assert(offsetof(CameraRunData, pickedName) == 0x396);
-static_assert(offsetof(CameraRunData, framesPerSecond) == 0x418);
-static_assert(offsetof(CameraRunData, triangleCount) == 0x41C);
-static_assert(sizeof(CameraRunData) == 1056 && sizeof(CameraRunData) == node::CameraNode::kRunDataSize);
+static_assert(offsetof(CameraRunData, Target) == 0x324);
+static_assert(offsetof(CameraRunData, UpVector) == 0x330);
+static_assert(offsetof(CameraRunData, FieldOfView) == 0x33C);
+static_assert(offsetof(CameraRunData, AspectRatio) == 0x340);
+static_assert(offsetof(CameraRunData, NearClipping) == 0x344);
+static_assert(offsetof(CameraRunData, FarClipping) == 0x348);
+static_assert(offsetof(CameraRunData, BindTargetAndRotation) == 0x34C);
+static_assert(offsetof(CameraRunData, OrientationSource) == 0x34E);
+static_assert(offsetof(CameraRunData, CreationX) == 0x358);
+static_assert(offsetof(CameraRunData, CreationY) == 0x35C);
+static_assert(offsetof(CameraRunData, ObjectWidth) == 0x360);
+static_assert(offsetof(CameraRunData, ObjectHeight) == 0x364);
+static_assert(offsetof(CameraRunData, WindowWidth) == 0x368);
+static_assert(offsetof(CameraRunData, WindowHeight) == 0x36C);
+static_assert(offsetof(CameraRunData, PickPoint) == 0x370);
+static_assert(offsetof(CameraRunData, RayEnd) == 0x37C);
+static_assert(offsetof(CameraRunData, PickRequest) == 0x388);
+static_assert(offsetof(CameraRunData, PickFI) == 0x38C);
+static_assert(offsetof(CameraRunData, PickFM) == 0x390);
+static_assert(offsetof(CameraRunData, ConstantMousePick) == 0x394);
+static_assert(offsetof(CameraRunData, MousePickOnce) == 0x395);
+static_assert(offsetof(CameraRunData, PickedName) == 0x396);
+static_assert(offsetof(CameraRunData, FramesPerSecond) == 0x418);
+static_assert(offsetof(CameraRunData, TriangleCount) == 0x41C);
 
 struct CameraEditData {
   EditDataHeader header;           // 0x00
-  int16_t objectWidth;             // 0x14
-  int16_t objectHeight;            // 0x16
+  int16_t ObjectWidth;             // 0x14
+  int16_t ObjectHeight;            // 0x16
   node::NodeEditBlock node;        // 0x18
-  float target[3];                 // 0x5C, "Target X" .. "Target Z"
-  float upVector[3];               // 0x68, "Up Vector Position X" .. Z
-  float fieldOfView;               // 0x74, "Field of View", stored as radians
-  float aspectRatio;               // 0x78
-  float nearClipping;              // 0x7C
-  float farClipping;               // 0x80
-  uint8_t bindTargetAndRotation;   // 0x84
-  uint8_t autoAdd;                 // 0x85, "Auto Add to Engine"
+  float Target[3];                 // 0x5C, "Target X" .. "Target Z"
+  float UpVector[3];               // 0x68, "Up Vector Position X" .. Z
+  float FieldOfView;               // 0x74, "Field of View", stored as radians
+  float AspectRatio;               // 0x78
+  float NearClipping;              // 0x7C
+  float FarClipping;               // 0x80
+  uint8_t BindTargetAndRotation;   // 0x84
+  uint8_t AutoAdd;                 // 0x85, "Auto Add to Engine"
   uint8_t pad86[2];
 };
-static_assert(offsetof(CameraEditData, objectWidth) == 0x14);
-static_assert(offsetof(CameraEditData, objectHeight) == 0x16);
-static_assert(offsetof(CameraEditData, node) == node::CameraNode::kEditBlockOffset);
-static_assert(offsetof(CameraEditData, target) == 0x5C);
-static_assert(offsetof(CameraEditData, upVector) == 0x68);
-static_assert(offsetof(CameraEditData, fieldOfView) == 0x74);
-static_assert(offsetof(CameraEditData, aspectRatio) == 0x78);
-static_assert(offsetof(CameraEditData, nearClipping) == 0x7C);
-static_assert(offsetof(CameraEditData, farClipping) == 0x80);
-static_assert(offsetof(CameraEditData, bindTargetAndRotation) == 0x84);
-static_assert(offsetof(CameraEditData, autoAdd) == 0x85 && offsetof(CameraEditData, autoAdd) == node::CameraNode::kEditAutoAddOffset);
-static_assert(sizeof(CameraEditData) == 136 && sizeof(CameraEditData) == node::CameraNode::kEditDataSize);
+static_assert(offsetof(CameraEditData, ObjectWidth) == 0x14);
+static_assert(offsetof(CameraEditData, ObjectHeight) == 0x16);
+static_assert(offsetof(CameraEditData, Target) == 0x5C);
+static_assert(offsetof(CameraEditData, UpVector) == 0x68);
+static_assert(offsetof(CameraEditData, FieldOfView) == 0x74);
+static_assert(offsetof(CameraEditData, AspectRatio) == 0x78);
+static_assert(offsetof(CameraEditData, NearClipping) == 0x7C);
+static_assert(offsetof(CameraEditData, FarClipping) == 0x80);
+static_assert(offsetof(CameraEditData, BindTargetAndRotation) == 0x84);
 
 // The text object of `MSG_CAMERA_STACK_INDICES`, laid out as the 32-bit platform's standard string:
 // up to 15 characters inline, longer texts in a heap buffer of capacity + 1 bytes whose address

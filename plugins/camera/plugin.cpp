@@ -17,8 +17,6 @@
 
 namespace vx::camera {
 
-using node::CameraNode;
-
 void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<CameraNode>(rd, engine); }
 
 namespace {
@@ -29,21 +27,19 @@ constexpr double kPi = 3.1415926535;
 
 void Sync(RunDataHeader* rd) { node::SyncIfAlive<CameraNode>(rd); }
 
-float Axis(const EngineMessageBlock& reply, int axis) { return axis == 0 ? reply.x : axis == 1 ? reply.y : reply.z; }
-
 // ---- target: a target given to an attached camera becomes what orients it; a detached camera
 // keeps its mark, so the engine finds the one that went with the last values it was sent ----
 
 void SyncTarget(RunDataHeader* rd) {
-  RunDataHeader* engine = node::LinkOf<CameraNode>(rd).attachedEngine;
+  RunDataHeader* engine = node::LinkOf<CameraNode>(rd).AttachedEngine;
   if (!EngineReachable(engine, rd)) return;
-  Data(rd)->orientationSource = kOrientationFromTarget;
+  Data(rd)->OrientationSource = kOrientationFromTarget;
   SyncCameraNode(rd, engine);
 }
 
 template <int Axis>
 void SetTargetAxis(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->target[Axis] = FetchFloat(rd);
+  Data(rd)->Target[Axis] = FetchFloat(rd);
   SyncTarget(rd);
 }
 
@@ -51,7 +47,7 @@ void SetTarget(RunDataHeader* rd, uint32_t, uint32_t) {
   const float x = FetchFloat(rd);
   const float y = FetchFloat(rd);
   const float z = FetchFloat(rd);
-  float* target = Data(rd)->target;
+  float* target = Data(rd)->Target;
   target[0] = x;
   target[1] = y;
   target[2] = z;
@@ -62,13 +58,13 @@ void SetTarget(RunDataHeader* rd, uint32_t, uint32_t) {
 
 template <int Axis>
 void SetUpVectorAxis(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->upVector[Axis] = FetchFloat(rd);
+  Data(rd)->UpVector[Axis] = FetchFloat(rd);
   Sync(rd);
 }
 
 void SetFieldOfView(RunDataHeader* rd, uint32_t, uint32_t) {
   const double degrees = FetchFloat(rd);
-  Data(rd)->fieldOfView = float(degrees * kPi / 180.0);
+  Data(rd)->FieldOfView = float(degrees * kPi / 180.0);
   Sync(rd);
 }
 
@@ -80,12 +76,12 @@ void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
 
 template <uint8_t Value>
 void BindTargetAndRotationTo(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->bindTargetAndRotation = Value;
+  Data(rd)->BindTargetAndRotation = Value;
   Sync(rd);
 }
 
 void SetBindTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->bindTargetAndRotation = FetchInt(rd) != 0 ? 1 : 0;
+  Data(rd)->BindTargetAndRotation = FetchInt(rd) != 0 ? 1 : 0;
   Sync(rd);
 }
 
@@ -93,16 +89,16 @@ void SetBindTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) {
 void SetObjectWidth(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t width = FetchInt(rd);
   rd->width = width;
-  Data(rd)->objectWidth = width;
+  Data(rd)->ObjectWidth = width;
 }
 
 void SetObjectHeight(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t height = FetchInt(rd);
   rd->height = height;
-  Data(rd)->objectHeight = height;
+  Data(rd)->ObjectHeight = height;
 }
 
-int32_t BindsTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) { return Data(rd)->bindTargetAndRotation; }
+int32_t BindsTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) { return Data(rd)->BindTargetAndRotation; }
 
 // ---- expressions ----
 
@@ -111,21 +107,21 @@ int32_t BindsTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) { return D
 template <int Axis>
 int32_t TargetOf(RunDataHeader* rd, ExprParams&) {
   CameraRunData* d = Data(rd);
-  EngineMessageBlock request = NewRequest(d->link.attachedEngine);
+  EngineMessageBlock request = NewRequest(d->link.AttachedEngine);
   request.subject = Word(rd);
   EngineMessageBlock reply{};
-  if (SendToRememberedEngine(d->link.attachedEngine, rd, MSG_GET_CAMERA_TARGET, request, &reply))
-    d->target[Axis] = camera::Axis(reply, Axis);
-  return FloatResult(rd, d->target[Axis]);
+  if (SendToRememberedEngine(d->link.AttachedEngine, rd, MSG_GET_CAMERA_TARGET, request, &reply))
+    d->Target[Axis] = reply.Component(Axis);
+  return FloatResult(rd, d->Target[Axis]);
 }
 
 template <int Axis>
 int32_t UpVectorOf(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, Data(rd)->upVector[Axis]);
+  return FloatResult(rd, Data(rd)->UpVector[Axis]);
 }
 
 int32_t FieldOfViewInDegrees(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, float(double(Data(rd)->fieldOfView) * 180.0 / kPi));
+  return FloatResult(rd, float(double(Data(rd)->FieldOfView) * 180.0 / kPi));
 }
 
 template <float CameraRunData::*Field>
@@ -141,7 +137,7 @@ int32_t ObjectHeight(RunDataHeader* rd, ExprParams&) { return rd->height; }
 template <int Axis>
 int32_t CollisionTargetLocation(RunDataHeader* rd, ExprParams& params) {
   const node::CollisionRecord* record = node::CollisionRecordFor<CameraNode>(rd, params.Int());
-  return FloatResult(rd, record != nullptr ? record->targetLocation[Axis] : 0.0f);
+  return FloatResult(rd, record != nullptr ? record->TargetLocation[Axis] : 0.0f);
 }
 
 }  // namespace
@@ -153,7 +149,7 @@ namespace {
 
 using namespace vx;
 using namespace vx::camera;
-using N = node::NodeEntries<node::CameraNode>;
+using N = node::NodeEntries<camera::CameraNode>;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
 const char kSelectEngine[] = "Select Vorlanx Engine object";
@@ -164,7 +160,7 @@ const char kYTarget[] = "Enter Y Target (decimal accepted)";
 const char kZTarget[] = "Enter Z Target (decimal accepted)";
 const char kNodeFixedValue[] = "Enter Fixed Value of Vorlanx Node";
 
-// Conditions
+// Conditions; the collision check raises camera::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0) stack", AddedToEngineStack, PARAM_NUMBER, kEngineFixedValue);
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -211,9 +207,9 @@ VX_ACTION("Set Up Vector X Position to %0", SetUpVectorAxis<0>, PARAM_NUMBER, "E
 VX_ACTION("Set Up Vector Y Position to %0", SetUpVectorAxis<1>, PARAM_NUMBER, "Enter Y Position (decimal accepted)");
 VX_ACTION("Set Up Vector Z Position to %0", SetUpVectorAxis<2>, PARAM_NUMBER, "Enter Z Position (decimal accepted)");
 VX_ACTION("Set Field of View to %0", SetFieldOfView, PARAM_NUMBER, "Enter FOV (default: 72)");
-VX_ACTION("Set Aspect Ratio to %0", SetFloat<&CameraRunData::aspectRatio>, PARAM_NUMBER, "Enter Aspect Ratio (default: 4.0 / 3.0)");
-VX_ACTION("Set Near Clipping Plane to %0", SetFloat<&CameraRunData::nearClipping>, PARAM_NUMBER, "Enter Near Clipping Plane (default: 1.0)");
-VX_ACTION("Set Far Clipping Plane to %0", SetFloat<&CameraRunData::farClipping>, PARAM_NUMBER, "Enter Far Clipping Plane (default: 2000.0)");
+VX_ACTION("Set Aspect Ratio to %0", SetFloat<&CameraRunData::AspectRatio>, PARAM_NUMBER, "Enter Aspect Ratio (default: 4.0 / 3.0)");
+VX_ACTION("Set Near Clipping Plane to %0", SetFloat<&CameraRunData::NearClipping>, PARAM_NUMBER, "Enter Near Clipping Plane (default: 1.0)");
+VX_ACTION("Set Far Clipping Plane to %0", SetFloat<&CameraRunData::FarClipping>, PARAM_NUMBER, "Enter Far Clipping Plane (default: 2000.0)");
 VX_ACTION("Bind Target And Rotation: Off", BindTargetAndRotationTo<0>);
 VX_ACTION("Bind Target And Rotation: On", BindTargetAndRotationTo<1>);
 VX_ACTION("Bind Target And Rotation: %0", SetBindTargetAndRotation, PARAM_NUMBER, "Set Bind Target And Rotation (0 = Off, 1 = On)");
@@ -258,9 +254,9 @@ VX_EXPRESSION(EXPR_FLOAT, "XUpVector(", UpVectorOf<0>);
 VX_EXPRESSION(EXPR_FLOAT, "YUpVector(", UpVectorOf<1>);
 VX_EXPRESSION(EXPR_FLOAT, "ZUpVector(", UpVectorOf<2>);
 VX_EXPRESSION(EXPR_FLOAT, "FOV(", FieldOfViewInDegrees);
-VX_EXPRESSION(EXPR_FLOAT, "AspectRatio(", FloatOf<&CameraRunData::aspectRatio>);
-VX_EXPRESSION(EXPR_FLOAT, "NearClipping(", FloatOf<&CameraRunData::nearClipping>);
-VX_EXPRESSION(EXPR_FLOAT, "FarClipping(", FloatOf<&CameraRunData::farClipping>);
+VX_EXPRESSION(EXPR_FLOAT, "AspectRatio(", FloatOf<&CameraRunData::AspectRatio>);
+VX_EXPRESSION(EXPR_FLOAT, "NearClipping(", FloatOf<&CameraRunData::NearClipping>);
+VX_EXPRESSION(EXPR_FLOAT, "FarClipping(", FloatOf<&CameraRunData::FarClipping>);
 VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionXRadius);
 VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionYRadius);
 VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionZRadius);
@@ -310,52 +306,52 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'C', 'A'),  // identifier
-    136,                         // editDataSize
+    uint16_t(sizeof(camera::CameraEditData)),  // editDataSize
     0x910,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    1056,                        // runDataSize
-    636,                         // headerSize
+    uint32_t(sizeof(camera::CameraRunData)),   // runDataSize
+    uint32_t(offsetof(camera::CameraRunData, reader)),  // headerSize
     0,                           // HandleRunObject result
 };
 
 void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
   camera::CameraRunData* d = camera::Data(rd);
-  d->creationX = creation != nullptr ? creation->x : rd->x;
-  d->creationY = creation != nullptr ? creation->y : rd->y;
+  d->CreationX = creation != nullptr ? creation->x : rd->x;
+  d->CreationY = creation != nullptr ? creation->y : rd->y;
   if (editData != nullptr) {
     const auto edit = ReadStoredEditData<camera::CameraEditData>(editData);
-    rd->width = edit.objectWidth;
-    rd->height = edit.objectHeight;
-    d->objectWidth = edit.objectWidth;
-    d->objectHeight = edit.objectHeight;
-    node::CreateNode<node::CameraNode>(rd, &edit, creation);
-    std::memcpy(d->target, edit.target, sizeof d->target);
-    std::memcpy(d->upVector, edit.upVector, sizeof d->upVector);
-    d->fieldOfView = edit.fieldOfView;  // the editor stores radians already
-    d->aspectRatio = edit.aspectRatio;
-    d->nearClipping = edit.nearClipping;
-    d->farClipping = edit.farClipping;
-    d->bindTargetAndRotation = edit.bindTargetAndRotation;
+    rd->width = edit.ObjectWidth;
+    rd->height = edit.ObjectHeight;
+    d->ObjectWidth = edit.ObjectWidth;
+    d->ObjectHeight = edit.ObjectHeight;
+    node::CreateNode<camera::CameraNode>(rd, &edit, creation);
+    std::memcpy(d->Target, edit.Target, sizeof d->Target);
+    std::memcpy(d->UpVector, edit.UpVector, sizeof d->UpVector);
+    d->FieldOfView = edit.FieldOfView;  // the editor stores radians already
+    d->AspectRatio = edit.AspectRatio;
+    d->NearClipping = edit.NearClipping;
+    d->FarClipping = edit.FarClipping;
+    d->BindTargetAndRotation = edit.BindTargetAndRotation;
   }
   // A call that fails leaves the rectangle as it was: start from an empty one.
   TavrelRect client{0, 0, 0, 0};
   GetWindowClientRect(rd->runHeader->frameWindow, &client);
-  d->windowWidth = client.right;
-  d->windowHeight = client.bottom;
+  d->WindowWidth = client.right;
+  d->WindowHeight = client.bottom;
   // Nothing is sent here: attachment waits for the first frame or a stack action.
 }
 
 // The first frame attaches the camera to the first engine in the frame only, and puts it on that
 // engine's camera stack at the end.
 void Handle(RunDataHeader* rd) {
-  RunDataHeader* engine = node::AutoAttachOnce<node::CameraNode>(rd);
+  RunDataHeader* engine = node::AutoAttachOnce<camera::CameraNode>(rd);
   if (engine != nullptr) camera::AppendToStackOf(rd, engine);
 }
 
 void Destroy(RunDataHeader* rd) {
-  RunDataHeader* engine = node::LinkOf<node::CameraNode>(rd).attachedEngine;
-  if (node::DetachAtDestroy<node::CameraNode>(rd)) camera::RemoveFromStackOf(rd, engine);
+  RunDataHeader* engine = node::LinkOf<camera::CameraNode>(rd).AttachedEngine;
+  if (node::DetachAtDestroy<camera::CameraNode>(rd)) camera::RemoveFromStackOf(rd, engine);
 }
 
 }  // namespace vx::plugin

@@ -12,8 +12,6 @@
 
 namespace vx::camera {
 
-using node::CameraNode;
-
 namespace {
 
 // A stack message about this camera: +84 the engine, +88 the camera's run data.
@@ -36,9 +34,9 @@ void SendIfStillInFrame(RunDataHeader* rd, const RunDataHeader* engine, int32_t 
 void DetachFrom(RunDataHeader* rd, const RunDataHeader* engine) {
   node::NodeLink& link = node::LinkOf<CameraNode>(rd);
   EngineMessageBlock request = NewRequest(engine);
-  request.subject = uint32_t(link.nodeHandle);
+  request.subject = uint32_t(link.NodeHandle);
   PostEngineMessage(engine, MSG_DETACH_NODE, request);
-  link.nodeHandle = 0;
+  link.NodeHandle = 0;
 }
 
 // Characters of `chars` before its first zero, looking at no more than `limit` bytes.
@@ -110,7 +108,7 @@ void RemoveAllFromEngineStack(RunDataHeader* rd, uint32_t, uint32_t) {
   DetachFrom(rd, engine);
   SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_REMOVE, StackRequest(rd, engine));
   // Cleared even when the named engine is not the attached one.
-  node::LinkOf<CameraNode>(rd).attachedEngine = nullptr;
+  node::LinkOf<CameraNode>(rd).AttachedEngine = nullptr;
 }
 
 int32_t CameraEngineStackIndices(RunDataHeader* rd, ExprParams& params) {
@@ -121,7 +119,7 @@ int32_t CameraEngineStackIndices(RunDataHeader* rd, ExprParams& params) {
   text.capacity = StackIndicesText::kInlineCapacity;
   if (engine != nullptr) {
     EngineMessageBlock request = NewRequest(engine);
-    request.subject = uint32_t(node::LinkOf<CameraNode>(rd).nodeHandle);
+    request.subject = uint32_t(node::LinkOf<CameraNode>(rd).NodeHandle);
     request.extra = Word(&text);
     PostEngineMessage(engine, MSG_CAMERA_STACK_INDICES, request);
   }

@@ -13,8 +13,6 @@
 
 namespace vx::camera {
 
-using node::CameraNode;
-
 namespace {
 
 void Refresh(RunDataHeader* rd) { node::SyncIfAlive<CameraNode>(rd); }
@@ -24,9 +22,9 @@ void RayPickAs(RunDataHeader* rd) {
   float v[6];
   for (float& value : v) value = FetchFloat(rd);  // start X, Y, Z, then end X, Y, Z
   CameraRunData* d = Data(rd);
-  std::memcpy(d->pickPoint, v, sizeof d->pickPoint);
-  std::memcpy(d->rayEnd, v + 3, sizeof d->rayEnd);
-  d->pickRequest = Request;
+  std::memcpy(d->PickPoint, v, sizeof d->PickPoint);
+  std::memcpy(d->RayEnd, v + 3, sizeof d->RayEnd);
+  d->PickRequest = Request;
   Refresh(rd);
 }
 
@@ -34,10 +32,10 @@ void RayPickAs(RunDataHeader* rd) {
 // no live engine to ask.
 bool AskMatrixAddress(RunDataHeader* rd, int32_t code, uint32_t* address) {
   const node::NodeLink& link = node::LinkOf<CameraNode>(rd);
-  EngineMessageBlock request = NewRequest(link.attachedEngine);
-  request.addressee = uint32_t(link.nodeHandle);  // these two messages name the camera at +84
+  EngineMessageBlock request = NewRequest(link.AttachedEngine);
+  request.addressee = uint32_t(link.NodeHandle);  // these two messages name the camera at +84
   EngineMessageBlock reply{};
-  if (!SendToRememberedEngine(link.attachedEngine, rd, code, request, &reply)) return false;
+  if (!SendToRememberedEngine(link.AttachedEngine, rd, code, request, &reply)) return false;
   *address = uint32_t(reply.a);
   return true;
 }
@@ -67,18 +65,18 @@ int32_t FormatMatrixText(RunDataHeader* rd, int32_t code) {
 // ---------------------------------------------------------------- pick actions
 
 void ConstantMousePickOff(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->constantMousePick = 0;
+  Data(rd)->ConstantMousePick = 0;
   Refresh(rd);
 }
 
 void ConstantMousePickOn(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->constantMousePick = 1;
+  Data(rd)->ConstantMousePick = 1;
   Refresh(rd);
 }
 
 // Resetting the request is the engine's business, once it has picked.
 void MousePickOnce(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->mousePickOnce = 1;
+  Data(rd)->MousePickOnce = 1;
   Refresh(rd);
 }
 
@@ -98,26 +96,26 @@ int32_t ProjectionMatrixText(RunDataHeader* rd, ExprParams&) {
 
 int32_t MousePickFV(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return Data(rd)->pickRequest;
+  return Data(rd)->PickRequest;
 }
 
 int32_t MousePickX(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return FloatResult(rd, Data(rd)->pickPoint[0]);
+  return FloatResult(rd, Data(rd)->PickPoint[0]);
 }
 int32_t MousePickY(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return FloatResult(rd, Data(rd)->pickPoint[1]);
+  return FloatResult(rd, Data(rd)->PickPoint[1]);
 }
 int32_t MousePickZ(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return FloatResult(rd, Data(rd)->pickPoint[2]);
+  return FloatResult(rd, Data(rd)->PickPoint[2]);
 }
 
 // A name the engine left without its terminator is read as its first 129 characters.
 int32_t MousePickName(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  const char* name = Data(rd)->pickedName;
+  const char* name = Data(rd)->PickedName;
   const void* zero = std::memchr(name, 0, kPickedNameSize - 1);
   const size_t length = zero != nullptr ? size_t(static_cast<const char*>(zero) - name) : kPickedNameSize - 1;
   return BoundedTextResult(rd, name, length);
@@ -125,22 +123,22 @@ int32_t MousePickName(RunDataHeader* rd, ExprParams&) {
 
 int32_t GetFPS(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return FloatResult(rd, float(Data(rd)->framesPerSecond));
+  return FloatResult(rd, float(Data(rd)->FramesPerSecond));
 }
 
 int32_t GetTri(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return FloatResult(rd, float(Data(rd)->triangleCount));
+  return FloatResult(rd, float(Data(rd)->TriangleCount));
 }
 
 int32_t MousePickFI(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return Data(rd)->pickFI;
+  return Data(rd)->PickFI;
 }
 
 int32_t MousePickFM(RunDataHeader* rd, ExprParams&) {
   Refresh(rd);
-  return Data(rd)->pickFM;
+  return Data(rd)->PickFM;
 }
 
 }  // namespace vx::camera

@@ -5,12 +5,12 @@
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"
+#include "plugins/light/light_node.h"
 #include "plugins/light/light_records.h"
 
 namespace vx::light {
 namespace {
 
-using node::LightNode;
 
 LightRunData* Data(RunDataHeader* rd) { return reinterpret_cast<LightRunData*>(rd); }
 
@@ -33,31 +33,31 @@ void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
 void SetRadius(RunDataHeader* rd, uint32_t, uint32_t) {
   LightRunData* d = Data(rd);
   const float r = FetchFloat(rd);
-  d->radius = r;
-  d->linearAttenuation = 1.0f / r;
-  d->constantAttenuation = 0.0f;
-  d->quadraticAttenuation = 0.0f;
+  d->Radius = r;
+  d->LinearAttenuation = 1.0f / r;
+  d->ConstantAttenuation = 0.0f;
+  d->QuadraticAttenuation = 0.0f;
   node::SyncIfAlive<LightNode>(rd);
 }
 
 void SetLinearAttenuation(RunDataHeader* rd, uint32_t, uint32_t) {
   LightRunData* d = Data(rd);
   const float x = FetchFloat(rd);
-  d->linearAttenuation = x;
-  d->radius = 1.0f / x;
+  d->LinearAttenuation = x;
+  d->Radius = 1.0f / x;
   node::SyncIfAlive<LightNode>(rd);
 }
 
 template <int16_t Type>
 void SetLightTypeTo(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->lightType = Type;
+  Data(rd)->LightType = Type;
   node::SyncIfAlive<LightNode>(rd);
 }
 
 // An unknown type keeps the stored one, but the engine is still told.
 void SetLightType(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t type = FetchInt(rd);
-  if (type >= kPoint && type <= kDirectional) Data(rd)->lightType = int16_t(type);
+  if (type >= kPoint && type <= kDirectional) Data(rd)->LightType = int16_t(type);
   node::SyncIfAlive<LightNode>(rd);
 }
 
@@ -73,7 +73,7 @@ int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
   return FloatResult(rd, Data(rd)->*Field);
 }
 
-int32_t LightTypeOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->lightType; }
+int32_t LightTypeOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->LightType; }
 
 }  // namespace
 
@@ -87,12 +87,12 @@ void SyncLightNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncN
 namespace {
 
 using namespace vx;
-using N = node::NodeEntries<node::LightNode>;
+using N = node::NodeEntries<light::LightNode>;
 using light::LightRunData;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
 
-// Conditions
+// Conditions; the collision check raises light::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -129,20 +129,20 @@ VX_ACTION("Set Automatic Culling mode to %0", N::SetCullingMode, PARAM_NUMBER, "
 VX_ACTION("Draw Debug Data: Off", N::DrawDebugDataOff);
 VX_ACTION("Draw Debug Data: On", N::DrawDebugDataOn);
 VX_ACTION("Draw Debug Data: %0", N::SetDrawDebugData, PARAM_NUMBER, "Set Draw Debug Data (0 = Off, 1 = On)");
-VX_ACTION("Set Ambient Colour to %0", light::SetColour<&LightRunData::ambientColour>, PARAM_COLOUR, "Pick colour...");
-VX_ACTION("Set Diffuse Colour to %0", light::SetColour<&LightRunData::diffuseColour>, PARAM_COLOUR, "Pick colour...");
-VX_ACTION("Set Specular Colour to %0", light::SetColour<&LightRunData::specularColour>, PARAM_COLOUR, "Pick colour...");
+VX_ACTION("Set Ambient Colour to %0", light::SetColour<&LightRunData::AmbientColour>, PARAM_COLOUR, "Pick colour...");
+VX_ACTION("Set Diffuse Colour to %0", light::SetColour<&LightRunData::DiffuseColour>, PARAM_COLOUR, "Pick colour...");
+VX_ACTION("Set Specular Colour to %0", light::SetColour<&LightRunData::SpecularColour>, PARAM_COLOUR, "Pick colour...");
 VX_ACTION("Set Radius to %0", light::SetRadius, PARAM_NUMBER, "Enter Radius (default: 100.0)");
 VX_ACTION("Light Type: Point", light::SetLightTypeTo<light::kPoint>);
 VX_ACTION("Light Type: Spot", light::SetLightTypeTo<light::kSpot>);
 VX_ACTION("Light Type: Directional", light::SetLightTypeTo<light::kDirectional>);
 VX_ACTION("Light Type: %0", light::SetLightType, PARAM_NUMBER, "Set Light Type (0 = Point, 1 = Spot, 2 = Directional)");
-VX_ACTION("Set Spotlight Inner Cone Angle to %0", light::SetFloat<&LightRunData::innerConeAngle>, PARAM_NUMBER, "Enter Inner Cone Angle (default: 0.0)");
-VX_ACTION("Set Spotlight Outer Cone Angle to %0", light::SetFloat<&LightRunData::outerConeAngle>, PARAM_NUMBER, "Enter Outer Cone Angle (default: 45.0)");
-VX_ACTION("Set Constant Attenuation to %0", light::SetFloat<&LightRunData::constantAttenuation>, PARAM_NUMBER, "Enter Constant Attenuation Factor (default: 1.0)");
+VX_ACTION("Set Spotlight Inner Cone Angle to %0", light::SetFloat<&LightRunData::InnerConeAngle>, PARAM_NUMBER, "Enter Inner Cone Angle (default: 0.0)");
+VX_ACTION("Set Spotlight Outer Cone Angle to %0", light::SetFloat<&LightRunData::OuterConeAngle>, PARAM_NUMBER, "Enter Outer Cone Angle (default: 45.0)");
+VX_ACTION("Set Constant Attenuation to %0", light::SetFloat<&LightRunData::ConstantAttenuation>, PARAM_NUMBER, "Enter Constant Attenuation Factor (default: 1.0)");
 VX_ACTION("Set Linear Attenuation to %0", light::SetLinearAttenuation, PARAM_NUMBER, "Enter Linear Attenuation Factor (default: 0.0)");
-VX_ACTION("Set Quadratic Attenuation to %0", light::SetFloat<&LightRunData::quadraticAttenuation>, PARAM_NUMBER, "Enter Quadratic Attenuation Factor (default: 0.0)");
-VX_ACTION("Set Falloff to %0", light::SetFloat<&LightRunData::falloff>, PARAM_NUMBER, "Enter Falloff (default: 2.0)");
+VX_ACTION("Set Quadratic Attenuation to %0", light::SetFloat<&LightRunData::QuadraticAttenuation>, PARAM_NUMBER, "Enter Quadratic Attenuation Factor (default: 0.0)");
+VX_ACTION("Set Falloff to %0", light::SetFloat<&LightRunData::Falloff>, PARAM_NUMBER, "Enter Falloff (default: 2.0)");
 VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
 VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);
 VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
@@ -168,17 +168,17 @@ VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::XScale);
 VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::YScale);
 VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ZScale);
 VX_EXPRESSION(EXPR_FLOAT, "AutoCull(", N::AutoCull);  // registered float, answers an integer
-VX_EXPRESSION(EXPR_INT, "AmbientColour(", light::ColourOf<&LightRunData::ambientColour>);
-VX_EXPRESSION(EXPR_INT, "DiffuseColour(", light::ColourOf<&LightRunData::diffuseColour>);
-VX_EXPRESSION(EXPR_INT, "SpecularColour(", light::ColourOf<&LightRunData::specularColour>);
-VX_EXPRESSION(EXPR_FLOAT, "Radius(", light::FloatOf<&LightRunData::radius>);
+VX_EXPRESSION(EXPR_INT, "AmbientColour(", light::ColourOf<&LightRunData::AmbientColour>);
+VX_EXPRESSION(EXPR_INT, "DiffuseColour(", light::ColourOf<&LightRunData::DiffuseColour>);
+VX_EXPRESSION(EXPR_INT, "SpecularColour(", light::ColourOf<&LightRunData::SpecularColour>);
+VX_EXPRESSION(EXPR_FLOAT, "Radius(", light::FloatOf<&LightRunData::Radius>);
 VX_EXPRESSION(EXPR_INT, "LightType(", light::LightTypeOf);
-VX_EXPRESSION(EXPR_FLOAT, "SpotInnerCAngle(", light::FloatOf<&LightRunData::innerConeAngle>);
-VX_EXPRESSION(EXPR_FLOAT, "SpotOuterCAngle(", light::FloatOf<&LightRunData::outerConeAngle>);
-VX_EXPRESSION(EXPR_FLOAT, "ConstantAttenuation(", light::FloatOf<&LightRunData::constantAttenuation>);
-VX_EXPRESSION(EXPR_FLOAT, "LinearAttenuation(", light::FloatOf<&LightRunData::linearAttenuation>);
-VX_EXPRESSION(EXPR_FLOAT, "QuadraticAttenuation(", light::FloatOf<&LightRunData::quadraticAttenuation>);
-VX_EXPRESSION(EXPR_FLOAT, "Falloff(", light::FloatOf<&LightRunData::falloff>);
+VX_EXPRESSION(EXPR_FLOAT, "SpotInnerCAngle(", light::FloatOf<&LightRunData::InnerConeAngle>);
+VX_EXPRESSION(EXPR_FLOAT, "SpotOuterCAngle(", light::FloatOf<&LightRunData::OuterConeAngle>);
+VX_EXPRESSION(EXPR_FLOAT, "ConstantAttenuation(", light::FloatOf<&LightRunData::ConstantAttenuation>);
+VX_EXPRESSION(EXPR_FLOAT, "LinearAttenuation(", light::FloatOf<&LightRunData::LinearAttenuation>);
+VX_EXPRESSION(EXPR_FLOAT, "QuadraticAttenuation(", light::FloatOf<&LightRunData::QuadraticAttenuation>);
+VX_EXPRESSION(EXPR_FLOAT, "Falloff(", light::FloatOf<&LightRunData::Falloff>);
 VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsoluteXPosition);
 VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsoluteYPosition);
 VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsoluteZPosition);
@@ -210,12 +210,12 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'L', 'I'),  // identifier
-    132,                         // editDataSize
+    uint16_t(sizeof(light::LightEditData)),  // editDataSize
     0x901,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    580,                         // runDataSize
-    360,                         // headerSize
+    uint32_t(sizeof(light::LightRunData)),   // runDataSize
+    uint32_t(offsetof(light::LightRunData, reader)),  // headerSize
     1,                           // HandleRunObject result
 };
 
@@ -223,23 +223,23 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   if (editData == nullptr) return;
   light::LightRunData* d = light::Data(rd);
   const auto edit = ReadStoredEditData<light::LightEditData>(editData);
-  node::CreateNode<node::LightNode>(rd, &edit, creation);
-  d->ambientColour = edit.ambientColour;
-  d->diffuseColour = edit.diffuseColour;
-  d->specularColour = edit.specularColour;
-  d->radius = edit.radius;
-  d->lightType = edit.lightType;
-  d->innerConeAngle = edit.innerConeAngle;
-  d->outerConeAngle = edit.outerConeAngle;
-  d->constantAttenuation = edit.constantAttenuation;
-  d->linearAttenuation = edit.linearAttenuation;
-  d->quadraticAttenuation = edit.quadraticAttenuation;
-  d->falloff = edit.falloff;
+  node::CreateNode<light::LightNode>(rd, &edit, creation);
+  d->AmbientColour = edit.AmbientColour;
+  d->DiffuseColour = edit.DiffuseColour;
+  d->SpecularColour = edit.SpecularColour;
+  d->Radius = edit.Radius;
+  d->LightType = edit.LightType;
+  d->InnerConeAngle = edit.InnerConeAngle;
+  d->OuterConeAngle = edit.OuterConeAngle;
+  d->ConstantAttenuation = edit.ConstantAttenuation;
+  d->LinearAttenuation = edit.LinearAttenuation;
+  d->QuadraticAttenuation = edit.QuadraticAttenuation;
+  d->Falloff = edit.Falloff;
   // Nothing is sent here: attachment waits for the first frame or an action.
 }
 
-void Handle(RunDataHeader* rd) { node::AutoAttachOnce<node::LightNode>(rd); }
+void Handle(RunDataHeader* rd) { node::AutoAttachOnce<light::LightNode>(rd); }
 
-void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<node::LightNode>(rd); }
+void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<light::LightNode>(rd); }
 
 }  // namespace vx::plugin

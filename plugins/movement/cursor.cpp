@@ -36,8 +36,8 @@ void SetCursorAxis(RunDataHeader* rd, CursorAxis axis, int32_t value) {
       const int32_t x = axis == CursorAxis::X ? value : current.x;
       const int32_t y = axis == CursorAxis::Y ? value : current.y;
       SetCursorPos(x, y);
-      Data(rd)->recordedCursorX = x;
-      Data(rd)->recordedCursorY = y;
+      Data(rd)->RecordedCursorX = x;
+      Data(rd)->RecordedCursorY = y;
     }
   }
   ClipCursor(&saved);
@@ -46,8 +46,8 @@ void SetCursorAxis(RunDataHeader* rd, CursorAxis axis, int32_t value) {
 void RecordCursorPosition(RunDataHeader* rd) {
   POINT p{};
   if (!ReadCursorPosition(p)) return;
-  Data(rd)->recordedCursorX = p.x;
-  Data(rd)->recordedCursorY = p.y;
+  Data(rd)->RecordedCursorX = p.x;
+  Data(rd)->RecordedCursorY = p.y;
 }
 
 }  // namespace vx::movement

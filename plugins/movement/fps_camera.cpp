@@ -95,10 +95,10 @@ FpsResult ComputeStep(RunDataHeader* rd, RunDataHeader* camera, RunDataHeader* e
 }
 
 void StoreKey(MovementRunData* d, const FpsInputs& in) {
-  d->cachedOldX = in.oldX;
-  d->cachedOldY = in.oldY;
-  d->cachedNewX = in.newX;
-  d->cachedNewY = in.newY;
+  d->CachedOldX = in.oldX;
+  d->CachedOldY = in.oldY;
+  d->CachedNewX = in.newX;
+  d->CachedNewY = in.newY;
 }
 
 bool SamePosition(const Float3& a, const Float3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -116,18 +116,18 @@ void UpdateFpsCamera(RunDataHeader* rd, RunDataHeader* camera, RunDataHeader* en
   RemoveNodeMovement(rd, camera, FixedValueOf(camera));
 
   MovementRunData* d = Data(rd);
-  if (SamePosition(p, d->cachedPosition)) autoTargeting = true;
+  if (SamePosition(p, d->CachedPosition)) autoTargeting = true;
   const FpsResult r = ComputeStep(rd, camera, engine, p, in);
-  d->cachedPosition = r.position;
-  if (autoTargeting) d->cachedTarget = Plus(r.position, r.look);
+  d->CachedPosition = r.position;
+  if (autoTargeting) d->CachedTarget = Plus(r.position, r.look);
   StoreKey(d, in);
 
   // The values go out from the cache: without auto targeting the camera keeps its earlier target.
-  SetNodePosition(engine, camera, d->cachedPosition);
+  SetNodePosition(engine, camera, d->CachedPosition);
   EngineMessageBlock request = CameraRequest(engine, camera);
-  request.x = d->cachedTarget.x;
-  request.y = d->cachedTarget.y;
-  request.z = d->cachedTarget.z;
+  request.x = d->CachedTarget.x;
+  request.y = d->CachedTarget.y;
+  request.z = d->CachedTarget.z;
   PostEngineMessage(engine, MSG_SET_CAMERA_TARGET, request);
 
   // The engine's handle of the camera node: asked with the camera's record as addressee.
@@ -139,7 +139,7 @@ void UpdateFpsCamera(RunDataHeader* rd, RunDataHeader* camera, RunDataHeader* en
   absRequest.subject = handle;
   // The reply block of the handle query serves again as it stands.
   const EngineMessageBlock absReply = SendEngineMessage(engine, MSG_GET_ABS_POSITION, absRequest, &handleReply);
-  const Angles facing = HorizontalAngle(Minus(d->cachedTarget, VectorOf(absReply)));
+  const Angles facing = HorizontalAngle(Minus(d->CachedTarget, VectorOf(absReply)));
 
   EngineMessageBlock rotation = NewRequest(engine);
   rotation.subject = handle;
@@ -152,8 +152,8 @@ void UpdateFpsCamera(RunDataHeader* rd, RunDataHeader* camera, RunDataHeader* en
 float ComputeFpsCameraValue(RunDataHeader* rd, int32_t cameraFixedValue, int32_t engineFixedValue,
                             const FpsInputs& in, FpsField field) {
   MovementRunData* d = Data(rd);
-  const bool sameKey = in.oldX == d->cachedOldX && in.oldY == d->cachedOldY && in.newX == d->cachedNewX &&
-                       in.newY == d->cachedNewY;
+  const bool sameKey = in.oldX == d->CachedOldX && in.oldY == d->CachedOldY && in.newX == d->CachedNewX &&
+                       in.newY == d->CachedNewY;
   if (!(sameKey && in.movementSpeed == 0.0f && in.strafingSpeed == 0.0f)) {
     RunDataHeader* camera = FindObjectByFixedValue(cameraFixedValue, rd);
     RunDataHeader* engine = FindEngineByFixedValue(engineFixedValue, rd);
@@ -161,17 +161,17 @@ float ComputeFpsCameraValue(RunDataHeader* rd, int32_t cameraFixedValue, int32_t
     Float3 p;
     if (!GetNodePosition(engine, camera, p)) return 0.0f;
     const FpsResult r = ComputeStep(rd, camera, engine, p, in);
-    d->cachedPosition = r.position;
-    d->cachedTarget = Plus(r.position, r.look);
+    d->CachedPosition = r.position;
+    d->CachedTarget = Plus(r.position, r.look);
     StoreKey(d, in);
   }
   switch (field) {
-    case FpsField::PositionX: return d->cachedPosition.x;
-    case FpsField::PositionY: return d->cachedPosition.y;
-    case FpsField::PositionZ: return d->cachedPosition.z;
-    case FpsField::TargetX: return d->cachedTarget.x;
-    case FpsField::TargetY: return d->cachedTarget.y;
-    case FpsField::TargetZ: return d->cachedTarget.z;
+    case FpsField::PositionX: return d->CachedPosition.x;
+    case FpsField::PositionY: return d->CachedPosition.y;
+    case FpsField::PositionZ: return d->CachedPosition.z;
+    case FpsField::TargetX: return d->CachedTarget.x;
+    case FpsField::TargetY: return d->CachedTarget.y;
+    case FpsField::TargetZ: return d->CachedTarget.z;
   }
   return 0.0f;
 }

@@ -21,26 +21,26 @@ static_assert(sizeof(Float3) == 12);
 struct MovementRunData {
   HostHeader360 header;       // 0x000
   ExprParamReader* reader;    // 0x168
-  MovementList* movements;    // 0x16C: owned
-  int32_t cachedOldX;         // 0x170: the first-person camera cache's key ...
-  int32_t cachedOldY;         // 0x174
-  int32_t cachedNewX;         // 0x178
-  int32_t cachedNewY;         // 0x17C
-  Float3 cachedPosition;      // 0x180: ... and its values
-  Float3 cachedTarget;        // 0x18C
-  int32_t recordedCursorX;    // 0x198
-  int32_t recordedCursorY;    // 0x19C
+  MovementList* Movements;    // 0x16C: owned
+  int32_t CachedOldX;         // 0x170: the first-person camera cache's key ...
+  int32_t CachedOldY;         // 0x174
+  int32_t CachedNewX;         // 0x178
+  int32_t CachedNewY;         // 0x17C
+  Float3 CachedPosition;      // 0x180: ... and its values
+  Float3 CachedTarget;        // 0x18C
+  int32_t RecordedCursorX;    // 0x198
+  int32_t RecordedCursorY;    // 0x19C
 };
 static_assert(offsetof(MovementRunData, reader) == 0x168);
-static_assert(offsetof(MovementRunData, movements) == 0x16C);
-static_assert(offsetof(MovementRunData, cachedOldX) == 0x170);
-static_assert(offsetof(MovementRunData, cachedOldY) == 0x174);
-static_assert(offsetof(MovementRunData, cachedNewX) == 0x178);
-static_assert(offsetof(MovementRunData, cachedNewY) == 0x17C);
-static_assert(offsetof(MovementRunData, cachedPosition) == 0x180);
-static_assert(offsetof(MovementRunData, cachedTarget) == 0x18C);
-static_assert(offsetof(MovementRunData, recordedCursorX) == 0x198);
-static_assert(offsetof(MovementRunData, recordedCursorY) == 0x19C);
+static_assert(offsetof(MovementRunData, Movements) == 0x16C);
+static_assert(offsetof(MovementRunData, CachedOldX) == 0x170);
+static_assert(offsetof(MovementRunData, CachedOldY) == 0x174);
+static_assert(offsetof(MovementRunData, CachedNewX) == 0x178);
+static_assert(offsetof(MovementRunData, CachedNewY) == 0x17C);
+static_assert(offsetof(MovementRunData, CachedPosition) == 0x180);
+static_assert(offsetof(MovementRunData, CachedTarget) == 0x18C);
+static_assert(offsetof(MovementRunData, RecordedCursorX) == 0x198);
+static_assert(offsetof(MovementRunData, RecordedCursorY) == 0x19C);
 static_assert(sizeof(MovementRunData) == 416);
 
 // Nothing is persisted: the edit data is the host's header alone.

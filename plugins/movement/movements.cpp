@@ -14,7 +14,7 @@ namespace vx::movement {
 
 namespace {
 
-MovementList* ListOf(RunDataHeader* rd) { return Data(rd)->movements; }
+MovementList* ListOf(RunDataHeader* rd) { return Data(rd)->Movements; }
 
 bool Owns(const NodeMovement& m, const RunDataHeader* node, int32_t nodeFixedValue) {
   return m.Node == node && m.NodeFixedValue == nodeFixedValue;

@@ -223,11 +223,11 @@ int32_t MouseYPos(RunDataHeader*, ExprParams&) {
 }
 int32_t LastMouseXMovement(RunDataHeader* rd, ExprParams&) {
   POINT p{};
-  return ReadCursorPosition(p) ? Difference(p.x, Data(rd)->recordedCursorX) : 0;
+  return ReadCursorPosition(p) ? Difference(p.x, Data(rd)->RecordedCursorX) : 0;
 }
 int32_t LastMouseYMovement(RunDataHeader* rd, ExprParams&) {
   POINT p{};
-  return ReadCursorPosition(p) ? Difference(p.y, Data(rd)->recordedCursorY) : 0;
+  return ReadCursorPosition(p) ? Difference(p.y, Data(rd)->RecordedCursorY) : 0;
 }
 
 template <int Axis>
@@ -342,12 +342,12 @@ const PluginConstants kConstants = {
 // The edit data is not read.
 void Create(RunDataHeader* rd, const void*, const CreationRecord*) {
   MovementRunData* d = Data(rd);
-  d->movements = HeapNew<MovementList>();
+  d->Movements = HeapNew<MovementList>();
   // The first-person cache starts with a key no game is likely to pass; rand's range differs
   // between C libraries, so it is brought to 0..32767.
-  d->cachedOldX = std::rand() % 32768;
-  d->recordedCursorX = -1;
-  d->recordedCursorY = -1;
+  d->CachedOldX = std::rand() % 32768;
+  d->RecordedCursorX = -1;
+  d->RecordedCursorY = -1;
 }
 
 void Handle(RunDataHeader* rd) {
@@ -358,8 +358,8 @@ void Handle(RunDataHeader* rd) {
 // Nothing is sent: the nodes stay where they are.
 void Destroy(RunDataHeader* rd) {
   MovementRunData* d = Data(rd);
-  HeapDelete(d->movements);
-  d->movements = nullptr;
+  HeapDelete(d->Movements);
+  d->Movements = nullptr;
 }
 
 }  // namespace vx::plugin

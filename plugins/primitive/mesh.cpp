@@ -3,13 +3,12 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "node/node.h"
+#include "plugins/primitive/primitive_node.h"
 #include "plugins/primitive/primitive_records.h"
 
 namespace vx::primitive {
 
 namespace {
-
-using node::PrimitiveNode;
 
 // Operation numbers carried at +64 of `MSG_EDIT_MESH` and `MSG_DELETE_MESH_ELEMENT`, and at +60
 // of `MSG_CREATE_MESH_ELEMENT`.
@@ -46,10 +45,6 @@ void SetComponent(EngineMessageBlock& block, int axis, float value) {
   if (axis == 2) block.z = value;
 }
 
-float Component(const EngineMessageBlock& block, int axis) {
-  return axis == 0 ? block.x : axis == 1 ? block.y : block.z;
-}
-
 // One float parameter per axis, in X, Y, Z order.
 void FetchVector(RunDataHeader* rd, EngineMessageBlock& block) {
   block.x = FetchFloat(rd);
@@ -83,7 +78,7 @@ void RotateAboutAxis(RunDataHeader* rd, RotationSpace space) {
   request.b = space;
   EngineMessageBlock reply{};
   if (node::SendNodeMessage<PrimitiveNode>(rd, MSG_ROTATE_AXIS_ANGLE, request, &reply)) {
-    float* rotation = Data(rd)->node.rotation;
+    float* rotation = Data(rd)->node.Rotation;
     rotation[0] = reply.x;
     rotation[1] = reply.y;
     rotation[2] = reply.z;
@@ -99,7 +94,7 @@ void SaveAsStaticMesh(RunDataHeader* rd, MeshFormat format, int32_t formatWord) 
   while (length < kStaticMeshFileNameSize && name[length] != '\0') ++length;
   // A name that does not fit is refused: cutting it would save under another file's name.
   if (length >= kStaticMeshFileNameSize) return;
-  char* field = Data(rd)->staticMeshFileName;
+  char* field = Data(rd)->StaticMeshFileName;
   for (size_t i = 0; i <= length; ++i) field[i] = name[i];
   EngineMessageBlock request = Request(rd);
   request.extra = Word(rd);  // the engine takes the name from the run data
@@ -132,7 +127,7 @@ int32_t ElementQuery(RunDataHeader* rd, ExprParams& params, int32_t code, int ax
   EngineMessageBlock reply{};
   reply.x = replyPresetX;
   Send(rd, code, request, &reply);
-  return FloatResult(rd, Component(reply, axis));
+  return FloatResult(rd, reply.Component(axis));
 }
 
 int32_t BoundingBoxQuery(RunDataHeader* rd, Corner corner, int axis) {
@@ -141,7 +136,7 @@ int32_t BoundingBoxQuery(RunDataHeader* rd, Corner corner, int axis) {
   request.a = corner;
   EngineMessageBlock reply{};
   Send(rd, MSG_GET_BOUNDING_BOX, request, &reply);
-  return FloatResult(rd, Component(reply, axis));
+  return FloatResult(rd, reply.Component(axis));
 }
 
 // Asks the engine for the face normal in world space rather than in the mesh's own space.
@@ -282,8 +277,8 @@ void SetVertexAlphas(RunDataHeader* rd, uint32_t, uint32_t) {
 // The grid lies in the run data, where the engine reads it: no engine needed and nothing sent.
 void SetSpriteCount(RunDataHeader* rd, uint32_t, uint32_t) {
   PrimitiveRunData* d = Data(rd);
-  d->spritesAcross = FetchInt(rd);
-  d->spritesDown = FetchInt(rd);
+  d->SpritesAcross = FetchInt(rd);
+  d->SpritesDown = FetchInt(rd);
 }
 
 void SetSprite(RunDataHeader* rd, uint32_t, uint32_t) {

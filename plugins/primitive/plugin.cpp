@@ -11,27 +11,26 @@
 #include "node/node.h"
 #include "plugins/primitive/material_slots.h"
 #include "plugins/primitive/mesh.h"
+#include "plugins/primitive/primitive_node.h"
 #include "plugins/primitive/primitive_records.h"
 
 namespace vx::primitive {
 
 // The primitive's instance of the node sync.
 void SyncPrimitiveNode(RunDataHeader* rd, const RunDataHeader* engine) {
-  node::SyncNode<node::PrimitiveNode>(rd, engine);
+  node::SyncNode<primitive::PrimitiveNode>(rd, engine);
 }
 
 namespace {
-
-using node::PrimitiveNode;
 
 // ---- shape parameters ----
 
 // After a shape change: the engine rebuilds the mesh when it sees `ParametersChanged`, which is
 // raised only together with a resend to a live engine.
 void MarkParametersChangedAndSync(RunDataHeader* rd) {
-  RunDataHeader* engine = Data(rd)->link.attachedEngine;
+  RunDataHeader* engine = Data(rd)->link.AttachedEngine;
   if (!EngineReachable(engine, rd)) return;
-  Data(rd)->parametersChanged = 1;
+  Data(rd)->ParametersChanged = 1;
   SyncPrimitiveNode(rd, engine);
 }
 
@@ -71,12 +70,12 @@ void SetPrimitiveType(RunDataHeader* rd, uint32_t, uint32_t) {
   if (kind < kCube) kind = kCube;
   if (kind > kCapsule) kind = kCapsule;
   PrimitiveRunData* d = Data(rd);
-  if (kind == d->type) return;  // the same kind: no rebuild
-  d->type = int16_t(kind);
+  if (kind == d->Type) return;  // the same kind: no rebuild
+  d->Type = int16_t(kind);
   MarkParametersChangedAndSync(rd);
 }
 
-int32_t PrimType(RunDataHeader* rd, ExprParams&) { return Data(rd)->type; }
+int32_t PrimType(RunDataHeader* rd, ExprParams&) { return Data(rd)->Type; }
 
 // ---- material slots ----
 
@@ -88,7 +87,7 @@ void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
   if (material < 0) return;
   if (!node::EngineAlive<PrimitiveNode>(rd)) return;
   if (index < 0) return;
-  MaterialSlotList* slots = Data(rd)->materialSlots;
+  MaterialSlotList* slots = Data(rd)->MaterialSlots;
   if (!GrowToHoldSlot(slots, index)) return;  // no room for such an index: nothing changes
   SetSlot(slots, index, material);
   EngineMessageBlock request = node::NodeRequest<PrimitiveNode>(rd);
@@ -99,7 +98,7 @@ void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
 
 int32_t HasLoadedMaterialAt(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t index = FetchInt(rd);
-  const MaterialSlotList* slots = Data(rd)->materialSlots;
+  const MaterialSlotList* slots = Data(rd)->MaterialSlots;
   return HasSlot(slots, index) && SlotValue(slots, index) != 0 ? 1 : 0;
 }
 
@@ -107,13 +106,13 @@ int32_t HasLoadedMaterialAt(RunDataHeader* rd, uint32_t, uint32_t) {
 int32_t HasLoadedMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t material = FetchInt(rd);
   const int32_t index = FetchInt(rd);
-  const MaterialSlotList* slots = Data(rd)->materialSlots;
+  const MaterialSlotList* slots = Data(rd)->MaterialSlots;
   return HasSlot(slots, index) && SlotValue(slots, index) == material ? 1 : 0;
 }
 
 int32_t LoadedMaterial(RunDataHeader* rd, ExprParams& params) {
   const int32_t index = params.Int();
-  const MaterialSlotList* slots = Data(rd)->materialSlots;
+  const MaterialSlotList* slots = Data(rd)->MaterialSlots;
   return HasSlot(slots, index) ? SlotValue(slots, index) : 0;
 }
 
@@ -134,49 +133,49 @@ namespace {
 
 using namespace vx;
 using namespace vx::primitive;
-using N = node::NodeEntries<node::PrimitiveNode>;
+using N = node::NodeEntries<primitive::PrimitiveNode>;
 using S = ShapeParameters;
 
 constexpr uint16_t kRaised = kRaisedConditionFlags;
 
 // Parameters by field: the actions and expressions that share a field share one routine.
-constexpr auto SetCubeSize = &SetParameter<float, &S::cubeSize>;
-constexpr auto SetSphereRadius = &SetParameter<float, &S::sphereRadius>;
-constexpr auto SetSpherePolygonCount = &SetParameter<int32_t, &S::spherePolygonCount>;
-constexpr auto SetCylinderTesselation = &SetParameter<int32_t, &S::cylinderTesselation>;
-constexpr auto SetConeTesselation = &SetParameter<int32_t, &S::coneTesselation>;
-constexpr auto SetCylinderHeight = &SetParameter<float, &S::cylinderHeight>;
-constexpr auto SetTotalHeight = &SetParameter<float, &S::totalHeight>;
-constexpr auto SetCylinderDiameter = &SetParameter<float, &S::cylinderDiameter>;
-constexpr auto SetBaseDiameter = &SetParameter<float, &S::baseDiameter>;
-constexpr auto SetTileSizeX = &SetParameter<float, &S::tileSizeX, Rule::AtLeastOne>;
-constexpr auto SetTileSizeY = &SetParameter<float, &S::tileSizeY, Rule::AtLeastOne>;
-constexpr auto SetTileCountX = &SetParameter<int32_t, &S::tileCountX, Rule::AtLeastOne>;
-constexpr auto SetTileCountY = &SetParameter<int32_t, &S::tileCountY, Rule::AtLeastOne>;
-constexpr auto SetTextureRepeatCountX = &SetParameter<float, &S::textureRepeatCountX, Rule::AtLeastOne>;
-constexpr auto SetTextureRepeatCountY = &SetParameter<float, &S::textureRepeatCountY, Rule::AtLeastOne>;
-constexpr auto SetHillCountX = &SetParameter<float, &S::hillCountX>;
-constexpr auto SetHillCountY = &SetParameter<float, &S::hillCountY>;
-constexpr auto SetHillHeight = &SetParameter<float, &S::hillHeight>;
+constexpr auto SetCubeSize = &SetParameter<float, &S::CubeSize>;
+constexpr auto SetSphereRadius = &SetParameter<float, &S::SphereRadius>;
+constexpr auto SetSpherePolygonCount = &SetParameter<int32_t, &S::SpherePolygonCount>;
+constexpr auto SetCylinderTesselation = &SetParameter<int32_t, &S::CylinderTesselation>;
+constexpr auto SetConeTesselation = &SetParameter<int32_t, &S::ConeTesselation>;
+constexpr auto SetCylinderHeight = &SetParameter<float, &S::CylinderHeight>;
+constexpr auto SetTotalHeight = &SetParameter<float, &S::TotalHeight>;
+constexpr auto SetCylinderDiameter = &SetParameter<float, &S::CylinderDiameter>;
+constexpr auto SetBaseDiameter = &SetParameter<float, &S::BaseDiameter>;
+constexpr auto SetTileSizeX = &SetParameter<float, &S::TileSizeX, Rule::AtLeastOne>;
+constexpr auto SetTileSizeY = &SetParameter<float, &S::TileSizeY, Rule::AtLeastOne>;
+constexpr auto SetTileCountX = &SetParameter<int32_t, &S::TileCountX, Rule::AtLeastOne>;
+constexpr auto SetTileCountY = &SetParameter<int32_t, &S::TileCountY, Rule::AtLeastOne>;
+constexpr auto SetTextureRepeatCountX = &SetParameter<float, &S::TextureRepeatCountX, Rule::AtLeastOne>;
+constexpr auto SetTextureRepeatCountY = &SetParameter<float, &S::TextureRepeatCountY, Rule::AtLeastOne>;
+constexpr auto SetHillCountX = &SetParameter<float, &S::HillCountX>;
+constexpr auto SetHillCountY = &SetParameter<float, &S::HillCountY>;
+constexpr auto SetHillHeight = &SetParameter<float, &S::HillHeight>;
 
-constexpr auto CubeSize = &FloatParameter<&S::cubeSize>;
-constexpr auto SphereRadius = &FloatParameter<&S::sphereRadius>;
-constexpr auto SpherePolygonCount = &IntParameter<&S::spherePolygonCount>;
-constexpr auto CylinderTesselation = &IntParameter<&S::cylinderTesselation>;
-constexpr auto ConeTesselation = &IntParameter<&S::coneTesselation>;
-constexpr auto CylinderHeight = &FloatParameter<&S::cylinderHeight>;
-constexpr auto TotalHeight = &FloatParameter<&S::totalHeight>;
-constexpr auto CylinderDiameter = &FloatParameter<&S::cylinderDiameter>;
-constexpr auto BaseDiameter = &FloatParameter<&S::baseDiameter>;
-constexpr auto TileSizeX = &FloatParameter<&S::tileSizeX>;
-constexpr auto TileSizeY = &FloatParameter<&S::tileSizeY>;
-constexpr auto TileCountX = &IntParameter<&S::tileCountX>;
-constexpr auto TileCountY = &IntParameter<&S::tileCountY>;
-constexpr auto TextureRepeatCountX = &FloatParameter<&S::textureRepeatCountX>;
-constexpr auto TextureRepeatCountY = &FloatParameter<&S::textureRepeatCountY>;
-constexpr auto HillCountX = &FloatParameter<&S::hillCountX>;
-constexpr auto HillCountY = &FloatParameter<&S::hillCountY>;
-constexpr auto HillHeight = &FloatParameter<&S::hillHeight>;
+constexpr auto CubeSize = &FloatParameter<&S::CubeSize>;
+constexpr auto SphereRadius = &FloatParameter<&S::SphereRadius>;
+constexpr auto SpherePolygonCount = &IntParameter<&S::SpherePolygonCount>;
+constexpr auto CylinderTesselation = &IntParameter<&S::CylinderTesselation>;
+constexpr auto ConeTesselation = &IntParameter<&S::ConeTesselation>;
+constexpr auto CylinderHeight = &FloatParameter<&S::CylinderHeight>;
+constexpr auto TotalHeight = &FloatParameter<&S::TotalHeight>;
+constexpr auto CylinderDiameter = &FloatParameter<&S::CylinderDiameter>;
+constexpr auto BaseDiameter = &FloatParameter<&S::BaseDiameter>;
+constexpr auto TileSizeX = &FloatParameter<&S::TileSizeX>;
+constexpr auto TileSizeY = &FloatParameter<&S::TileSizeY>;
+constexpr auto TileCountX = &IntParameter<&S::TileCountX>;
+constexpr auto TileCountY = &IntParameter<&S::TileCountY>;
+constexpr auto TextureRepeatCountX = &FloatParameter<&S::TextureRepeatCountX>;
+constexpr auto TextureRepeatCountY = &FloatParameter<&S::TextureRepeatCountY>;
+constexpr auto HillCountX = &FloatParameter<&S::HillCountX>;
+constexpr auto HillCountY = &FloatParameter<&S::HillCountY>;
+constexpr auto HillHeight = &FloatParameter<&S::HillHeight>;
 
 const char kMaterialValue[] = "Get material from Material Cache Object (0 to clear)";
 const char kMaterialIndex[] = "Enter index of node's material";
@@ -193,7 +192,7 @@ const char kAlpha[] = "Enter Alpha (0 = Transparent, 255 = full)";
 const char kMeshFileName[] = "Enter mesh filename";
 const char kNodeFixedValue[] = "Enter Fixed Value of Vorlanx Node";
 
-// Conditions
+// Conditions; the collision check raises primitive::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
 VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
@@ -384,12 +383,12 @@ namespace vx::plugin {
 
 const PluginConstants kConstants = {
     FourCC('V', 'X', 'P', 'R'),  // identifier
-    176,                         // editDataSize
+    uint16_t(sizeof(primitive::PrimitiveEditData)),  // editDataSize
     0x911,                       // objectFlags
     0,                           // extraFlags
     1,                           // editDataVersion
-    1172,                        // runDataSize
-    636,                         // headerSize
+    uint32_t(sizeof(primitive::PrimitiveRunData)),   // runDataSize
+    uint32_t(offsetof(primitive::PrimitiveRunData, reader)),  // headerSize
     2,                           // HandleRunObject result
 };
 
@@ -397,27 +396,27 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord* creat
   primitive::PrimitiveRunData* d = primitive::Data(rd);
   rd->width = 32;
   rd->height = 32;
-  d->materialSlots = primitive::NewMaterialSlotList();
+  d->MaterialSlots = primitive::NewMaterialSlotList();
   if (editData == nullptr) return;
   const auto edit = ReadStoredEditData<primitive::PrimitiveEditData>(editData);
   // Copied bit for bit: the setters' value rules apply only to the actions.
-  d->type = edit.type;
+  d->Type = edit.Type;
   std::memcpy(&d->shape, &edit.shape, sizeof d->shape);
   // The node block, the transposition of the creation position and "Auto Add to Engine".
-  node::CreateNode<node::PrimitiveNode>(rd, &edit, creation);
+  node::CreateNode<primitive::PrimitiveNode>(rd, &edit, creation);
 }
 
 void Handle(RunDataHeader* rd) {
-  node::AutoAttachOnce<node::PrimitiveNode>(rd);
-  node::ApplyTranspose2DPerFrame<node::PrimitiveNode>(rd);
+  node::AutoAttachOnce<primitive::PrimitiveNode>(rd);
+  node::ApplyTranspose2DPerFrame<primitive::PrimitiveNode>(rd);
 }
 
 void Destroy(RunDataHeader* rd) {
-  node::DetachAtDestroy<node::PrimitiveNode>(rd);
+  node::DetachAtDestroy<primitive::PrimitiveNode>(rd);
   // The engine is not told about the slots: it forgets them with the node.
   primitive::PrimitiveRunData* d = primitive::Data(rd);
-  primitive::FreeMaterialSlotList(d->materialSlots);
-  d->materialSlots = nullptr;
+  primitive::FreeMaterialSlotList(d->MaterialSlots);
+  d->MaterialSlots = nullptr;
 }
 
 }  // namespace vx::plugin
@@ -431,6 +430,6 @@ extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, uint32_t 
   int32_t x, y;
   std::memcpy(&x, placed + 4, sizeof x);
   std::memcpy(&y, placed + 8, sizeof y);
-  edit->editorX = float(x);
-  edit->editorY = float(y);
+  edit->EditorX = float(x);
+  edit->EditorY = float(y);
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "framework/records.h"
-#include "node/node_kinds.h"
 #include "node/node_state.h"
 
 namespace vx::primitive {
@@ -28,24 +27,24 @@ enum PrimitiveType : int16_t {
 // The eighteen shape parameters, in the same order and widths in the run data (0x330) and in the
 // edit data (0x14). Several kinds share a field (a tube's height is the cylinder height).
 struct ShapeParameters {
-  float cubeSize;               // +0x00
-  float sphereRadius;           // +0x04
-  int32_t spherePolygonCount;   // +0x08
-  int32_t cylinderTesselation;  // +0x0C
-  int32_t coneTesselation;      // +0x10
-  float cylinderHeight;         // +0x14
-  float totalHeight;            // +0x18
-  float cylinderDiameter;       // +0x1C
-  float baseDiameter;           // +0x20
-  float tileSizeX;              // +0x24
-  float tileSizeY;              // +0x28
-  int32_t tileCountX;           // +0x2C
-  int32_t tileCountY;           // +0x30
-  float textureRepeatCountX;    // +0x34
-  float textureRepeatCountY;    // +0x38
-  float hillCountX;             // +0x3C
-  float hillCountY;             // +0x40
-  float hillHeight;             // +0x44
+  float CubeSize;               // +0x00
+  float SphereRadius;           // +0x04
+  int32_t SpherePolygonCount;   // +0x08
+  int32_t CylinderTesselation;  // +0x0C
+  int32_t ConeTesselation;      // +0x10
+  float CylinderHeight;         // +0x14
+  float TotalHeight;            // +0x18
+  float CylinderDiameter;       // +0x1C
+  float BaseDiameter;           // +0x20
+  float TileSizeX;              // +0x24
+  float TileSizeY;              // +0x28
+  int32_t TileCountX;           // +0x2C
+  int32_t TileCountY;           // +0x30
+  float TextureRepeatCountX;    // +0x34
+  float TextureRepeatCountY;    // +0x38
+  float HillCountX;             // +0x3C
+  float HillCountY;             // +0x40
+  float HillHeight;             // +0x44
 };
 static_assert(sizeof(ShapeParameters) == 72);
 
@@ -66,106 +65,72 @@ constexpr size_t kStaticMeshFileNameSize = 260;  // at most 259 characters and t
 struct PrimitiveRunData {
   HostHeader636 header;              // 0x000
   ExprParamReader* reader;           // 0x27C
-  int16_t transpose2DMode;           // 0x280, a node::Transpose2DMode
+  int16_t Transpose2DMode;           // 0x280, a node::Transpose2DMode
   uint8_t unused282[10];             // 0x282, never read or written
   node::NodeState node;              // 0x28C .. 0x32F
   ShapeParameters shape;             // 0x330 .. 0x377
-  int16_t type;                      // 0x378, a PrimitiveType
-  uint8_t parametersChanged;         // 0x37A, for the engine; never cleared here
+  int16_t Type;                      // 0x378, a PrimitiveType
+  uint8_t ParametersChanged;         // 0x37A, for the engine; never cleared here
   uint8_t unused37B;
-  int32_t spritesAcross;             // 0x37C
-  int32_t spritesDown;               // 0x380
-  MaterialSlotList* materialSlots;   // 0x384, owned
+  int32_t SpritesAcross;             // 0x37C
+  int32_t SpritesDown;               // 0x380
+  MaterialSlotList* MaterialSlots;   // 0x384, owned
   node::NodeLink link;               // 0x388: AttachedEngine, NodeHandle
-  char staticMeshFileName[kStaticMeshFileNameSize];  // 0x390
+  char StaticMeshFileName[kStaticMeshFileNameSize];  // 0x390
 };
 static_assert(offsetof(PrimitiveRunData, reader) == 0x27C);
-static_assert(offsetof(PrimitiveRunData, transpose2DMode) == 0x280 &&
-              offsetof(PrimitiveRunData, transpose2DMode) == node::PrimitiveNode::kTranspose2DModeOffset);
-static_assert(offsetof(PrimitiveRunData, node) == 0x28C &&
-              offsetof(PrimitiveRunData, node) == node::PrimitiveNode::kStateOffset);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, rotation) == 0x298);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, scale) == 0x2A4);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, isVisible) == 0x2B0);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, automaticCulling) == 0x2B2);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, drawDebugData) == 0x2B4);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, useCollisions) == 0x2B5);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, collisionRadius) == 0x2B8);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, collisionTranslation) == 0x2C4);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) == 0x2D0);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
-                  offsetof(node::CollisionRecord, otherNode) == 0x31C);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
-                  offsetof(node::CollisionRecord, hitIndex) == 0x320);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, firstCollision) +
-                  offsetof(node::CollisionRecord, next) == 0x324);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, autoAddPending) == 0x328);
-static_assert(offsetof(PrimitiveRunData, node) + offsetof(node::NodeState, parentFixedValue) == 0x32C);
 static_assert(offsetof(PrimitiveRunData, shape) == 0x330);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cubeSize) == 0x330);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, sphereRadius) == 0x334);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, spherePolygonCount) == 0x338);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cylinderTesselation) == 0x33C);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, coneTesselation) == 0x340);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cylinderHeight) == 0x344);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, totalHeight) == 0x348);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, cylinderDiameter) == 0x34C);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, baseDiameter) == 0x350);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileSizeX) == 0x354);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileSizeY) == 0x358);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileCountX) == 0x35C);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, tileCountY) == 0x360);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, textureRepeatCountX) == 0x364);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, textureRepeatCountY) == 0x368);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, hillCountX) == 0x36C);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, hillCountY) == 0x370);
-static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, hillHeight) == 0x374);
-static_assert(offsetof(PrimitiveRunData, type) == 0x378);
-static_assert(offsetof(PrimitiveRunData, parametersChanged) == 0x37A);
-static_assert(offsetof(PrimitiveRunData, spritesAcross) == 0x37C);
-static_assert(offsetof(PrimitiveRunData, spritesDown) == 0x380);
-static_assert(offsetof(PrimitiveRunData, materialSlots) == 0x384);
-static_assert(offsetof(PrimitiveRunData, link) == 0x388 &&
-              offsetof(PrimitiveRunData, link) == node::PrimitiveNode::kLinkOffset);
-static_assert(offsetof(PrimitiveRunData, link) + offsetof(node::NodeLink, attachedEngine) == 0x388);
-static_assert(offsetof(PrimitiveRunData, link) + offsetof(node::NodeLink, nodeHandle) == 0x38C);
-static_assert(offsetof(PrimitiveRunData, staticMeshFileName) == 0x390);
-static_assert(sizeof(PrimitiveRunData) == 1172 && sizeof(PrimitiveRunData) == node::PrimitiveNode::kRunDataSize,
-              "the file name ends the record");
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, CubeSize) == 0x330);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, SphereRadius) == 0x334);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, SpherePolygonCount) == 0x338);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, CylinderTesselation) == 0x33C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, ConeTesselation) == 0x340);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, CylinderHeight) == 0x344);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TotalHeight) == 0x348);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, CylinderDiameter) == 0x34C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, BaseDiameter) == 0x350);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TileSizeX) == 0x354);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TileSizeY) == 0x358);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TileCountX) == 0x35C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TileCountY) == 0x360);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TextureRepeatCountX) == 0x364);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, TextureRepeatCountY) == 0x368);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, HillCountX) == 0x36C);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, HillCountY) == 0x370);
+static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, HillHeight) == 0x374);
+static_assert(offsetof(PrimitiveRunData, Type) == 0x378);
+static_assert(offsetof(PrimitiveRunData, ParametersChanged) == 0x37A);
+static_assert(offsetof(PrimitiveRunData, SpritesAcross) == 0x37C);
+static_assert(offsetof(PrimitiveRunData, SpritesDown) == 0x380);
+static_assert(offsetof(PrimitiveRunData, MaterialSlots) == 0x384);
+static_assert(offsetof(PrimitiveRunData, StaticMeshFileName) == 0x390);
 
 struct PrimitiveEditData {
   EditDataHeader header;        // 0x00
   ShapeParameters shape;        // 0x14 .. 0x5B: each field at its run-data offset minus 0x31C
-  int16_t type;                 // 0x5C, "Primitive Type"
-  int16_t transpose2DMode;      // 0x5E, "Transpose 2D"
-  float editorX;                // 0x60, written by EditorDisplay; not read at run time
-  float editorY;                // 0x64
+  int16_t Type;                 // 0x5C, "Primitive Type"
+  int16_t Transpose2DMode;      // 0x5E, "Transpose 2D"
+  float EditorX;                // 0x60, written by EditorDisplay; not read at run time
+  float EditorY;                // 0x64
   node::NodeEditBlock node;     // 0x68
-  uint8_t autoAdd;              // 0xAC, "Auto Add to Engine"
+  uint8_t AutoAdd;              // 0xAC, "Auto Add to Engine"
   uint8_t unusedAD[3];
 };
 static_assert(offsetof(PrimitiveEditData, header) == 0x00);
 static_assert(offsetof(PrimitiveEditData, shape) == 0x14 &&
               offsetof(PrimitiveEditData, shape) == offsetof(PrimitiveRunData, shape) - 0x31C);
-static_assert(offsetof(PrimitiveEditData, shape) + offsetof(ShapeParameters, hillHeight) == 0x58);
-static_assert(offsetof(PrimitiveEditData, type) == 0x5C);
-static_assert(offsetof(PrimitiveEditData, transpose2DMode) == 0x5E &&
-              offsetof(PrimitiveEditData, transpose2DMode) == node::PrimitiveNode::kEditTranspose2DModeOffset);
-static_assert(offsetof(PrimitiveEditData, editorX) == 0x60);
-static_assert(offsetof(PrimitiveEditData, editorY) == 0x64);
-static_assert(offsetof(PrimitiveEditData, node) == 0x68 &&
-              offsetof(PrimitiveEditData, node) == node::PrimitiveNode::kEditBlockOffset);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, rotation) == 0x74);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, scale) == 0x80);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, visible) == 0x8C);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, automaticCulling) == 0x8E);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, drawDebugData) == 0x90);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, useCollisions) == 0x91);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, collisionRadius) == 0x94);
-static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, collisionTranslation) == 0xA0);
-static_assert(offsetof(PrimitiveEditData, autoAdd) == 0xAC &&
-              offsetof(PrimitiveEditData, autoAdd) == node::PrimitiveNode::kEditAutoAddOffset);
-static_assert(sizeof(PrimitiveEditData) == 176 && sizeof(PrimitiveEditData) == node::PrimitiveNode::kEditDataSize);
+static_assert(offsetof(PrimitiveEditData, shape) + offsetof(ShapeParameters, HillHeight) == 0x58);
+static_assert(offsetof(PrimitiveEditData, Type) == 0x5C);
+static_assert(offsetof(PrimitiveEditData, EditorX) == 0x60);
+static_assert(offsetof(PrimitiveEditData, EditorY) == 0x64);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, Rotation) == 0x74);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, Scale) == 0x80);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, Visible) == 0x8C);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, AutomaticCulling) == 0x8E);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, DrawDebugData) == 0x90);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, UseCollisions) == 0x91);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, CollisionRadius) == 0x94);
+static_assert(offsetof(PrimitiveEditData, node) + offsetof(node::NodeEditBlock, CollisionTranslation) == 0xA0);
 
 inline PrimitiveRunData* Data(RunDataHeader* rd) { return reinterpret_cast<PrimitiveRunData*>(rd); }
 

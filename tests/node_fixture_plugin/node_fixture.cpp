@@ -5,16 +5,18 @@
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "node/node.h"
+#include "plugins/billboard/billboard_node.h"
+#include "plugins/primitive/primitive_node.h"
 
 namespace {
 
 using namespace vx;
 
 #if defined(VX_PLUGIN_CODE_NB)
-using Kind = node::BillboardNode;
+using Kind = billboard::BillboardNode;
 constexpr uint32_t kIdentifier = FourCC('V', 'X', 'N', 'B');
 #else
-using Kind = node::PrimitiveNode;
+using Kind = primitive::PrimitiveNode;
 constexpr uint32_t kIdentifier = FourCC('V', 'X', 'N', 'P');
 #endif
 using N = node::NodeEntries<Kind>;

@@ -1,4 +1,5 @@
-// Bodies of the node core's kind-parameterised routines; included by node/node.h only.
+// The bodies of the common node entries, `NodeEntries<K>`, and their helpers. Included by
+// node/node.h only.
 #pragma once
 
 namespace vx::node {
@@ -16,11 +17,11 @@ template <typename K, Transform T>
 float* TransformOf(RunDataHeader* rd) {
   auto& s = StateOf<K>(rd);
   if constexpr (T == Transform::Position) {
-    return s.position;
+    return s.Position;
   } else if constexpr (T == Transform::Rotation) {
-    return s.rotation;
+    return s.Rotation;
   } else {
-    return s.scale;
+    return s.Scale;
   }
 }
 
@@ -36,17 +37,11 @@ constexpr int32_t AbsoluteQueryCode() {
                                     : MSG_GET_ABS_SCALE;
 }
 
-inline float Axis(const EngineMessageBlock& reply, int axis) {
-  return axis == 0 ? reply.x : axis == 1 ? reply.y : reply.z;
-}
-
-inline void CopyVector(float to[3], const float from[3]) { std::memcpy(to, from, 3 * sizeof(float)); }
-
 // The sync of the rotation setters: the kind may mark the orientation first, on the attached
 // path only.
 template <typename K>
 void SyncRotation(RunDataHeader* rd) {
-  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
+  RunDataHeader* engine = LinkOf<K>(rd).AttachedEngine;
   if (!EngineReachable(engine, rd)) return;
   K::BeforeRotationSync(rd);
   SyncNode<K>(rd, engine);
@@ -110,9 +105,9 @@ __attribute__((always_inline)) inline float AbsoluteQuery(RunDataHeader* rd, int
   if constexpr (!HasTransform<K, T>()) {
     return 0.0f;
   } else {
-    if (StateOf<K>(rd).parentFixedValue != 0) {
+    if (StateOf<K>(rd).ParentFixedValue != 0) {
       EngineMessageBlock reply{};
-      if (SendNodeMessage<K>(rd, AbsoluteQueryCode<T>(), NodeRequest<K>(rd), &reply)) return Axis(reply, axis);
+      if (SendNodeMessage<K>(rd, AbsoluteQueryCode<T>(), NodeRequest<K>(rd), &reply)) return reply.Component(axis);
     }
     return TransformOf<K, T>(rd)[axis];
   }
@@ -123,18 +118,18 @@ void SetCollisionComponent(RunDataHeader* rd, float& component) {
   const float value = FetchFloat(rd);
   if (value == component) return;  // +0.0 equals -0.0; a NaN never equals anything
   component = value;
-  if (StateOf<K>(rd).useCollisions != 0 && EngineAlive<K>(rd)) RunCollisionCheck<K>(rd);
+  if (StateOf<K>(rd).UseCollisions != 0 && EngineAlive<K>(rd)) RunCollisionCheck<K>(rd);
 }
 
 template <typename K>
 void SetCulling(RunDataHeader* rd, int16_t mode) {
-  StateOf<K>(rd).automaticCulling = mode;
+  StateOf<K>(rd).AutomaticCulling = mode;
   SyncIfAlive<K>(rd);
 }
 
 template <typename K>
 void SetUseCollisionsTo(RunDataHeader* rd, bool on) {
-  StateOf<K>(rd).useCollisions = on ? 1 : 0;
+  StateOf<K>(rd).UseCollisions = on ? 1 : 0;
   if constexpr (K::kClearsChainWhenCollisionsOff) {
     if (!on) DropCollisionResults<K>(rd);
   }
@@ -144,8 +139,8 @@ void SetUseCollisionsTo(RunDataHeader* rd, bool on) {
 template <typename K>
 bool HasCollided(RunDataHeader* rd) {
   if (!CollisionResultsReadable<K>(rd)) return false;
-  const CollisionRecord& first = StateOf<K>(rd).firstCollision;
-  return first.otherNode != nullptr || (first.next != nullptr && CountCollisionRecords(first.next) > 0);
+  const CollisionRecord& first = StateOf<K>(rd).FirstCollision;
+  return first.OtherNode != nullptr || (first.Next != nullptr && CountCollisionRecords(first.Next) > 0);
 }
 
 enum class HitPoint { Location, Intersection };
@@ -155,208 +150,28 @@ int32_t HitPointOf(RunDataHeader* rd, ExprParams& params, int axis) {
   const int32_t fixedValue = params.Int();
   const CollisionRecord* record = CollisionRecordFor<K>(rd, fixedValue);
   if (record == nullptr) return FloatResult(rd, 0.0f);
-  return FloatResult(rd, P == HitPoint::Location ? record->location[axis] : record->intersection[axis]);
+  return FloatResult(rd, P == HitPoint::Location ? record->Location[axis] : record->Intersection[axis]);
 }
 
 }  // namespace detail
-
-// ---------------------------------------------------------------- sync and lifecycle
-
-template <typename K>
-void VX_CDECL NodeCallback(int32_t phase, EngineMessageBlock* block) noexcept {
-  try {
-    if (phase != 0 || block == nullptr) return;  // only phase 0 means anything to a node
-    RunDataHeader* rd = PointerFromWord<RunDataHeader>(block->addressee);
-    if (rd == nullptr || StateOf<K>(rd).useCollisions == 0) return;
-    if (EngineAlive<K>(rd)) RunCollisionCheck<K>(rd);
-  } catch (...) {
-  }
-}
-
-template <typename K>
-void CreateNode(RunDataHeader* rd, const void* editData, const CreationRecord* creation) {
-  if (editData == nullptr) return;
-  const auto* edit = static_cast<const uint8_t*>(editData);
-  NodeEditBlock block;
-  std::memcpy(&block, edit + K::kEditBlockOffset, sizeof block);
-  auto& s = StateOf<K>(rd);
-
-  if constexpr (K::kTranspose2DModeOffset != 0) {
-    int16_t mode;
-    std::memcpy(&mode, edit + K::kEditTranspose2DModeOffset, sizeof mode);
-    *FieldAt<int16_t>(rd, K::kTranspose2DModeOffset) = mode;
-    if (mode >= kNoTransposition && mode <= kTranspose2dxTo3dx2dyInvertedTo3dz) {
-      detail::CopyVector(s.position, block.position);
-      const int32_t x = creation != nullptr ? creation->x : rd->x;
-      const int32_t y = creation != nullptr ? creation->y : rd->y;
-      ApplyTranspose2D(s.position, mode, x, y);
-    }
-    // Any other mode leaves `Position` at the host's zero fill.
-  } else {
-    detail::CopyVector(s.position, block.position);
-  }
-  if constexpr (K::kHasRotationAndScale) {
-    detail::CopyVector(s.rotation, block.rotation);
-    detail::CopyVector(s.scale, block.scale);
-  }
-  s.isVisible = block.visible;
-  s.automaticCulling = block.automaticCulling;
-  s.drawDebugData = block.drawDebugData;
-  s.useCollisions = block.useCollisions;
-  detail::CopyVector(s.collisionRadius, block.collisionRadius);
-  detail::CopyVector(s.collisionTranslation, block.collisionTranslation);
-  if constexpr (K::kZeroesFirstCollisionAtCreation) std::memset(&s.firstCollision, 0, sizeof s.firstCollision);
-  if constexpr (K::kZeroesHandleAtCreation) LinkOf<K>(rd).nodeHandle = 0;
-  s.autoAddPending = edit[K::kEditAutoAddOffset];
-}
-
-// A node's collision chain points into the records of the engine that filled it. When another
-// engine takes the node over while that one is no longer in the frame (or after the node was
-// removed from it), those records may be gone: the node's own record forgets them, touching none.
-template <typename K>
-void AdoptEngine(RunDataHeader* rd, RunDataHeader* engine) {
-  // The same test the collision readers make before they follow the chain. It walks the frame,
-  // so it is made only when there is something to forget: the automatic attachment adopts every
-  // engine of the frame in turn, and a walk per engine found would make its scan quadratic.
-  CollisionRecord& first = StateOf<K>(rd).firstCollision;
-  const bool holdsResults = first.otherNode != nullptr || first.next != nullptr;
-  if (holdsResults && LinkOf<K>(rd).attachedEngine != engine && !EngineAlive<K>(rd)) {
-    first.otherNode = nullptr;
-    first.next = nullptr;
-  }
-  LinkOf<K>(rd).attachedEngine = engine;
-}
-
-template <typename K>
-RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
-  auto& s = StateOf<K>(rd);
-  if (s.autoAddPending == 0) return nullptr;
-  s.autoAddPending = 0;  // first, so that the scan runs once in the object's life
-  RunDataHeader* kept = nullptr;
-  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
-    // Just found in the frame: no liveness test. A former engine is not told anything.
-    AdoptEngine<K>(rd, object);
-    kept = object;
-    SyncNode<K>(rd, object);
-    return !K::kAutoAttachFirstEngineOnly;
-  });
-  return kept;
-}
-
-template <typename K>
-bool DetachAtDestroy(RunDataHeader* rd) {
-  NodeLink& link = LinkOf<K>(rd);
-  RunDataHeader* engine = link.attachedEngine;
-  if (!EngineReachable(engine, rd)) return false;
-  EngineMessageBlock request = NewRequest(engine);
-  request.subject = uint32_t(link.nodeHandle);
-  PostEngineMessage(engine, MSG_DETACH_NODE, request);
-  link.nodeHandle = 0;  // `AttachedEngine` stays as it is
-  return true;
-}
-
-template <typename K>
-void ApplyTranspose2DPerFrame(RunDataHeader* rd) {
-  static_assert(K::kTranspose2DModeOffset != 0, "only primitive and billboard follow their 2D position");
-  const int16_t mode = *FieldAt<int16_t>(rd, K::kTranspose2DModeOffset);
-  if (mode == kNoTransposition) return;
-  ApplyTranspose2D(StateOf<K>(rd).position, mode, rd->x, rd->y);
-  rd->frameFlag = 1;
-  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
-  if (!EngineReachable(engine, rd)) return;
-  if constexpr (K::kPerFrameSyncCarriesCallback) {
-    SyncNode<K>(rd, engine);
-  } else {
-    EngineMessageBlock request = NewRequest(engine);
-    request.extra = Word(rd);  // no callback address in this per-frame message
-    PostEngineMessage(engine, K::kAttachMessage, request);
-  }
-}
-
-// ---------------------------------------------------------------- collisions
-
-template <typename K>
-const CollisionRecord* CollisionRecordFor(RunDataHeader* rd, int32_t fixedValue) {
-  if (!CollisionResultsReadable<K>(rd)) return nullptr;
-  CollisionRecord& first = StateOf<K>(rd).firstCollision;
-  if (NamesNode(first, fixedValue)) return &first;
-  return first.next != nullptr ? FindCollisionRecord(first.next, fixedValue) : nullptr;
-}
-
-template <typename K>
-void DropCollisionResults(RunDataHeader* rd) {
-  CollisionRecord& first = StateOf<K>(rd).firstCollision;
-  // The chained records are the engine's: they are only touched while the engine is there.
-  if (first.next != nullptr && EngineAlive<K>(rd)) ClearCollisionChain(first.next);
-  first.otherNode = nullptr;
-  first.next = nullptr;
-}
-
-template <typename K>
-void RunCollisionCheck(RunDataHeader* rd) {
-  auto& s = StateOf<K>(rd);
-  RunDataHeader* engine = LinkOf<K>(rd).attachedEngine;
-  const int32_t handle = LinkOf<K>(rd).nodeHandle;
-
-  EngineMessageBlock request = NewRequest(engine);
-  request.subject = uint32_t(handle);
-  EngineMessageBlock position{};
-  if (!SendToRememberedEngine(engine, rd, MSG_GET_ABS_POSITION, request, &position)) return;
-
-  // The translation is added along the world axes, whatever the node's rotation.
-  const float centre[3] = {s.collisionTranslation[0] + position.x, s.collisionTranslation[1] + position.y,
-                           s.collisionTranslation[2] + position.z};
-  EngineMessageBlock radii{};
-  radii.x = s.collisionRadius[0];
-  radii.y = s.collisionRadius[1];
-  radii.z = s.collisionRadius[2];
-
-  // The previous result goes before every check. The engine may have left the frame during the
-  // position query (its callback runs the game's events): its chained records may be gone with
-  // it, so only the node's own record is unlinked then, and the guarded send below sends nothing.
-  CollisionRecord& first = s.firstCollision;
-  if (first.next != nullptr && EngineReachable(engine, rd)) ClearCollisionChain(first.next);
-  first.otherNode = nullptr;
-  first.next = nullptr;
-
-  EngineMessageBlock collide = NewRequest(engine);
-  collide.x = centre[0];
-  collide.y = centre[1];
-  collide.z = centre[2];
-  collide.subject = uint32_t(handle);
-  collide.extra = 0;
-  collide.second = Word(&radii);
-  EngineMessageBlock hits{};
-  hits.addressee = Word(&first);  // where the engine writes the first hit
-  if (!SendToRememberedEngine(engine, rd, MSG_COLLIDE, collide, &hits)) return;
-
-  // The events of each hit run here; a nested check may shorten the chain under this loop,
-  // which keeps its own count.
-  const int32_t count = hits.a;
-  for (int32_t i = 0; i < count; ++i) {
-    first.hitIndex = i;
-    RaiseOwnCondition(rd, K::kCollidedCondition);
-    RaiseOwnCondition(rd, K::kCollidedWithNodeCondition);
-  }
-}
 
 // ---------------------------------------------------------------- entries: conditions
 
 template <typename K>
 int32_t NodeEntries<K>::AddedToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* object = FindObjectByFixedValue(FetchInt(rd), rd);
-  return object != nullptr && object->identifier == kEngineId && object == LinkOf<K>(rd).attachedEngine ? 1 : 0;
+  return object != nullptr && object->identifier == kEngineId && object == LinkOf<K>(rd).AttachedEngine ? 1 : 0;
 }
 
 template <typename K>
 int32_t NodeEntries<K>::HasParentNode(RunDataHeader* rd, uint32_t, uint32_t) {
   EngineMessageBlock reply{};
   if (SendNodeMessage<K>(rd, MSG_HAS_PARENT, NodeRequest<K>(rd), &reply) && reply.flag == 0)
-    StateOf<K>(rd).parentFixedValue = 0;
+    StateOf<K>(rd).ParentFixedValue = 0;
   auto& s = StateOf<K>(rd);
-  if (s.parentFixedValue == 0) return 0;
-  if (FindObjectByFixedValue(s.parentFixedValue, rd) == nullptr) {
-    s.parentFixedValue = 0;  // the parent object has left the frame
+  if (s.ParentFixedValue == 0) return 0;
+  if (FindObjectByFixedValue(s.ParentFixedValue, rd) == nullptr) {
+    s.ParentFixedValue = 0;  // the parent object has left the frame
     return 0;
   }
   return 1;
@@ -377,25 +192,25 @@ int32_t NodeEntries<K>::ZPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) 
 
 template <typename K>
 int32_t NodeEntries<K>::IsVisible(RunDataHeader* rd, uint32_t, uint32_t) {
-  return StateOf<K>(rd).isVisible;
+  return StateOf<K>(rd).IsVisible;
 }
 template <typename K>
 int32_t NodeEntries<K>::IsDrawingDebugData(RunDataHeader* rd, uint32_t, uint32_t) {
-  return StateOf<K>(rd).drawDebugData;
+  return StateOf<K>(rd).DrawDebugData;
 }
 
 template <typename K>
 int32_t NodeEntries<K>::IsTrulyVisible(RunDataHeader* rd, uint32_t, uint32_t) {
-  if (StateOf<K>(rd).parentFixedValue != 0) {
+  if (StateOf<K>(rd).ParentFixedValue != 0) {
     EngineMessageBlock reply{};
     if (SendNodeMessage<K>(rd, MSG_IS_TRULY_VISIBLE, NodeRequest<K>(rd), &reply)) return reply.flag;
   }
-  return StateOf<K>(rd).isVisible;
+  return StateOf<K>(rd).IsVisible;
 }
 
 template <typename K>
 int32_t NodeEntries<K>::UsesCollisions(RunDataHeader* rd, uint32_t, uint32_t) {
-  return StateOf<K>(rd).useCollisions;
+  return StateOf<K>(rd).UseCollisions;
 }
 
 template <typename K>
@@ -429,10 +244,10 @@ void NodeEntries<K>::RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   if (engine == nullptr) return;
   NodeLink& link = LinkOf<K>(rd);
   EngineMessageBlock request = NewRequest(engine);
-  request.subject = uint32_t(link.nodeHandle);
+  request.subject = uint32_t(link.NodeHandle);
   PostEngineMessage(engine, MSG_DETACH_NODE, request);
-  link.nodeHandle = 0;
-  link.attachedEngine = nullptr;
+  link.NodeHandle = 0;
+  link.AttachedEngine = nullptr;
 }
 
 template <typename K>
@@ -445,7 +260,7 @@ void NodeEntries<K>::SetParentNode(RunDataHeader* rd, uint32_t, uint32_t) {
   uint8_t accepted = 0;
   if (SendNodeMessage<K>(rd, MSG_SET_PARENT, request, &reply)) accepted = reply.flag;
   // Only the engine can make a parent: without one the stored parent is cleared.
-  StateOf<K>(rd).parentFixedValue = accepted != 0 ? fixedValue : 0;
+  StateOf<K>(rd).ParentFixedValue = accepted != 0 ? fixedValue : 0;
 }
 
 template <typename K>
@@ -487,12 +302,12 @@ void NodeEntries<K>::SetZScale(RunDataHeader* rd, uint32_t, uint32_t) {
 
 template <typename K>
 void NodeEntries<K>::Show(RunDataHeader* rd, uint32_t, uint32_t) {
-  StateOf<K>(rd).isVisible = 1;
+  StateOf<K>(rd).IsVisible = 1;
   SyncIfAlive<K>(rd);
 }
 template <typename K>
 void NodeEntries<K>::Hide(RunDataHeader* rd, uint32_t, uint32_t) {
-  StateOf<K>(rd).isVisible = 0;
+  StateOf<K>(rd).IsVisible = 0;
   SyncIfAlive<K>(rd);
 }
 
@@ -502,10 +317,10 @@ void NodeEntries<K>::SetVisibility(RunDataHeader* rd, uint32_t, uint32_t) {
   const uint8_t visible = value != 0 ? 1 : 0;
   auto& s = StateOf<K>(rd);
   if constexpr (K::kSetsOnlyChangedPositionAndVisibility) {
-    if (visible == s.isVisible) return;
-    s.isVisible = visible;
+    if (visible == s.IsVisible) return;
+    s.IsVisible = visible;
   } else {
-    s.isVisible = visible;
+    s.IsVisible = visible;
     if (value == -1) SendNodeMessage<K>(rd, MSG_VISIBILITY_SPECIAL, NodeRequest<K>(rd));
   }
   SyncIfAlive<K>(rd);
@@ -541,17 +356,17 @@ void NodeEntries<K>::SetCullingMode(RunDataHeader* rd, uint32_t, uint32_t) {
 
 template <typename K>
 void NodeEntries<K>::DrawDebugDataOff(RunDataHeader* rd, uint32_t, uint32_t) {
-  StateOf<K>(rd).drawDebugData = 0;
+  StateOf<K>(rd).DrawDebugData = 0;
   SyncIfAlive<K>(rd);
 }
 template <typename K>
 void NodeEntries<K>::DrawDebugDataOn(RunDataHeader* rd, uint32_t, uint32_t) {
-  StateOf<K>(rd).drawDebugData = 1;
+  StateOf<K>(rd).DrawDebugData = 1;
   SyncIfAlive<K>(rd);
 }
 template <typename K>
 void NodeEntries<K>::SetDrawDebugData(RunDataHeader* rd, uint32_t, uint32_t) {
-  StateOf<K>(rd).drawDebugData = FetchInt(rd) != 0 ? 1 : 0;
+  StateOf<K>(rd).DrawDebugData = FetchInt(rd) != 0 ? 1 : 0;
   SyncIfAlive<K>(rd);
 }
 
@@ -570,27 +385,27 @@ void NodeEntries<K>::SetUseCollisions(RunDataHeader* rd, uint32_t, uint32_t) {
 
 template <typename K>
 void NodeEntries<K>::SetCollisionXRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionRadius[0]);
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[0]);
 }
 template <typename K>
 void NodeEntries<K>::SetCollisionYRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionRadius[1]);
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[1]);
 }
 template <typename K>
 void NodeEntries<K>::SetCollisionZRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionRadius[2]);
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[2]);
 }
 template <typename K>
 void NodeEntries<K>::SetCollisionXTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionTranslation[0]);
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[0]);
 }
 template <typename K>
 void NodeEntries<K>::SetCollisionYTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionTranslation[1]);
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[1]);
 }
 template <typename K>
 void NodeEntries<K>::SetCollisionZTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).collisionTranslation[2]);
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[2]);
 }
 
 template <typename K>
@@ -612,8 +427,8 @@ template <typename K>
 int32_t NodeEntries<K>::ParentNode(RunDataHeader* rd, ExprParams&) {
   EngineMessageBlock reply{};
   if (SendNodeMessage<K>(rd, MSG_HAS_PARENT, NodeRequest<K>(rd), &reply) && reply.flag != 0)
-    return StateOf<K>(rd).parentFixedValue;
-  StateOf<K>(rd).parentFixedValue = 0;
+    return StateOf<K>(rd).ParentFixedValue;
+  StateOf<K>(rd).ParentFixedValue = 0;
   return 0;
 }
 
@@ -636,7 +451,7 @@ VX_NODE_LOCAL_QUERY(ZScale, Scale, 2)
 // An integer in every kind, whatever kind of result the plug-in registers.
 template <typename K>
 int32_t NodeEntries<K>::AutoCull(RunDataHeader* rd, ExprParams&) {
-  return StateOf<K>(rd).automaticCulling;
+  return StateOf<K>(rd).AutomaticCulling;
 }
 
 #define VX_NODE_ABSOLUTE_QUERY(Name, T, axis)                                      \
@@ -657,27 +472,27 @@ VX_NODE_ABSOLUTE_QUERY(AbsoluteZScale, Scale, 2)
 
 template <typename K>
 int32_t NodeEntries<K>::CollisionXRadius(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).collisionRadius[0]);
+  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[0]);
 }
 template <typename K>
 int32_t NodeEntries<K>::CollisionYRadius(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).collisionRadius[1]);
+  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[1]);
 }
 template <typename K>
 int32_t NodeEntries<K>::CollisionZRadius(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).collisionRadius[2]);
+  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[2]);
 }
 template <typename K>
 int32_t NodeEntries<K>::CollisionXTranslation(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).collisionTranslation[0]);
+  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[0]);
 }
 template <typename K>
 int32_t NodeEntries<K>::CollisionYTranslation(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).collisionTranslation[1]);
+  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[1]);
 }
 template <typename K>
 int32_t NodeEntries<K>::CollisionZTranslation(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).collisionTranslation[2]);
+  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[2]);
 }
 
 template <typename K>
@@ -709,13 +524,13 @@ int32_t NodeEntries<K>::ZCollisionLocation(RunDataHeader* rd, ExprParams& params
 template <typename K>
 int32_t NodeEntries<K>::FVLastCollision(RunDataHeader* rd, ExprParams&) {
   if (!CollisionResultsReadable<K>(rd)) return 0;
-  const CollisionRecord* record = &StateOf<K>(rd).firstCollision;
-  const int32_t hitIndex = record->hitIndex;
+  const CollisionRecord* record = &StateOf<K>(rd).FirstCollision;
+  const int32_t hitIndex = record->HitIndex;
   for (int32_t i = 0; i < hitIndex; ++i) {
-    record = record->next;
+    record = record->Next;
     if (record == nullptr) return 0;  // the chain is shorter: a nested check may have refilled it
   }
-  return record->otherNode != nullptr ? record->otherNode->fixedValue : 0;
+  return record->OtherNode != nullptr ? record->OtherNode->fixedValue : 0;
 }
 
 }  // namespace vx::node
