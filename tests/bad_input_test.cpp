@@ -24,15 +24,15 @@
 #include "framework/records.h"
 #include "framework/registry.h"
 #include "framework/services.h"
-#include "testkit/engine.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
-#include "testkit/materials_media_support.h"
-#include "testkit/materials_support.h"
 #include "plugins/materials/materials_records.h"
-#include "testkit/tavrel_standin.h"
-#include "testkit/user32_standin.h"
+#include "testkit/fixtures/materials_media_support.h"
+#include "testkit/fixtures/materials_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
+#include "testkit/standins/user32_standin.h"
 
 using namespace vxt;
 using vx::AceKind;

@@ -15,10 +15,10 @@
 #include "engine/messages.h"
 #include "framework/services.h"
 #include "plugins/billboard/billboard_records.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
 
 namespace {
 

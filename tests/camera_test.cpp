@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "framework/services.h"
-#include "testkit/camera_support.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/host.h"
-#include "testkit/node_support.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/camera_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/tavrel_standin.h"
 
 using namespace vxt;
 using namespace vxt::camera;

@@ -10,8 +10,8 @@
 
 #include "engine/messages.h"
 #include "framework/services.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using vx::AceKind;

@@ -12,11 +12,11 @@
 #include "image_bank/surface_object.h"
 #include "image_bank/tavrel.h"
 #include "plugins/image_overlay/image_overlay_records.h"
-#include "testkit/engine.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
-#include "testkit/surface_object_standin.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/surface_object_standin.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "testkit/entry_table.h"
-#include "testkit/materials_support.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/materials_support.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace {
 

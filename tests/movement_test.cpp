@@ -11,9 +11,9 @@
 
 #include "engine/lookup.h"
 #include "framework/services.h"
-#include "testkit/entry_table.h"
-#include "testkit/heap_probe.h"
-#include "testkit/movement_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/movement_support.h"
+#include "testkit/standins/heap_probe.h"
 
 using namespace vxt;
 using namespace vxt::movement;

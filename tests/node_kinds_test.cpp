@@ -9,9 +9,9 @@
 
 #include "framework/services.h"
 #include "node/node_kinds.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
-#include "testkit/node_support.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using vx::EngineMessageBlock;

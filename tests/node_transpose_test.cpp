@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "node/node_kinds.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using vx::EngineMessageBlock;

@@ -11,11 +11,11 @@
 
 #include "framework/services.h"
 #include "node/node_state.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
-#include "testkit/primitive_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/primitive_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::primitive;

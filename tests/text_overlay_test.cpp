@@ -10,10 +10,10 @@
 
 #include "engine/messages.h"
 #include "plugins/text_overlay/records.h"
-#include "testkit/engine.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
 
 namespace {
 
