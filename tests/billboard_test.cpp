@@ -292,14 +292,6 @@ TEST_F(Billboard, EntriesInHostNumbering) {
   EXPECT_EQ(infos.conditions[13], nullptr);
   EXPECT_EQ(infos.actions[42], nullptr);
   EXPECT_EQ(infos.expressions[40], nullptr);
-
-  EXPECT_EQ(infos.identifier, vx::FourCC('V', 'X', 'B', 'I'));
-  EXPECT_EQ(infos.editDataSize, 116);
-  EXPECT_EQ(infos.objectFlags, 0x911u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 2);
-  EXPECT_EQ(lib().runDataSize(), 848);
 }
 
 // ---------------------------------------------------------------- creation

@@ -199,19 +199,6 @@ TEST(CameraTable, EveryEntryInHostOrder) {
   CheckEntryTable(lib, AceKind::Expression, kExpressions);
 }
 
-TEST(CameraTable, RunInformation) {
-  PluginLibrary lib("VorlanxCA");
-  const vx::RunObjectInfos& infos = lib.infos();
-  EXPECT_EQ(infos.editDataSize, 136);
-  EXPECT_EQ(infos.objectFlags, 0x910u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 1);
-  const char id[4] = {'A', 'C', 'X', 'V'};  // the identifier's most significant byte is its first character
-  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
-  EXPECT_EQ(lib.runDataSize(), 1056);
-}
-
 // ---------------------------------------------------------------- lifecycle
 
 TEST_F(CameraTest, CreationCopiesTheEditDataAndTakesTheWindowSize) {

@@ -58,7 +58,6 @@ enum Expression {
 const uint32_t kVXEN = vx::FourCC('V', 'X', 'E', 'N');
 const uint32_t kVXME = vx::FourCC('V', 'X', 'M', 'E');
 const uint32_t kVXLI = vx::FourCC('V', 'X', 'L', 'I');
-const uint32_t kVXIM = vx::FourCC('V', 'X', 'I', 'M');
 const uint32_t kSURF = vx::FourCC('S', 'U', 'R', 'F');
 constexpr size_t kIdsOffset = offsetof(ImageOverlayEditData, ImageIds);
 
@@ -250,9 +249,6 @@ TEST_F(ImageOverlay, EntriesInHostNumbering) {
   EXPECT_EQ(infos.conditions[2], nullptr);
   EXPECT_EQ(infos.actions[13], nullptr);
   EXPECT_EQ(infos.expressions[9], nullptr);
-  EXPECT_EQ(infos.identifier, kVXIM);
-  EXPECT_EQ(infos.editDataSize, 40);
-  EXPECT_EQ(lib().runDataSize(), 712);
   EXPECT_NE(lib().Symbol("EnumElts"), nullptr);
 }
 

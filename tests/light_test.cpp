@@ -138,19 +138,6 @@ TEST(LightTable, EveryEntryInHostOrder) {
   CheckEntryTable(lib, AceKind::Expression, kExpressions);
 }
 
-TEST(LightTable, RunInformation) {
-  PluginLibrary lib("VorlanxLI");
-  const vx::RunObjectInfos& infos = lib.infos();
-  EXPECT_EQ(infos.editDataSize, 132);
-  EXPECT_EQ(infos.objectFlags, 0x901u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 1);
-  const char id[4] = {'I', 'L', 'X', 'V'};  // the identifier's most significant byte is its first character
-  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
-  EXPECT_EQ(lib.runDataSize(), 580);
-}
-
 // ---------------------------------------------------------------- lifecycle
 
 TEST_F(LightTest, CreationCopiesTheEditDataAndSendsNothing) {

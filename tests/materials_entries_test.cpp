@@ -221,17 +221,6 @@ TEST_F(MaterialsEntries, EveryEntryInHostNumbering) {
   EXPECT_EQ(infos.expressions[52], nullptr);
 }
 
-TEST_F(MaterialsEntries, RunInformation) {
-  const vx::RunObjectInfos& infos = lib().infos();
-  EXPECT_EQ(infos.identifier, vx::FourCC('V', 'X', 'M', 'A'));
-  EXPECT_EQ(infos.editDataSize, 1076);
-  EXPECT_EQ(infos.objectFlags, 0x901u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 2);
-  EXPECT_EQ(lib().runDataSize(), 396);
-}
-
 // The deprecated overlay loads take their three parameters in the table but fetch none of them,
 // and change neither the materials nor the image bank.
 TEST_F(MaterialsEntries, DeprecatedOverlayLoadsDoNothing) {

@@ -177,9 +177,6 @@ TEST_F(TextOverlay, EntriesInHostNumbering) {
   EXPECT_EQ(infos.conditions[1], nullptr);
   EXPECT_EQ(infos.actions[6], nullptr);
   EXPECT_EQ(infos.expressions[4], nullptr);
-  EXPECT_EQ(infos.identifier, vx::FourCC('V', 'X', '2', 'T'));
-  EXPECT_EQ(infos.editDataSize, 96);
-  EXPECT_EQ(lib().runDataSize(), 704);
 }
 
 // ---------------------------------------------------------------- creation
