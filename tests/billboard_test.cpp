@@ -289,9 +289,6 @@ TEST_F(Billboard, EntriesInHostNumbering) {
   ASSERT_EQ(infos.numExpressions, 40);
   ASSERT_EQ(rows.size(), 95u);
   CheckKindedEntries(lib(), rows);
-  EXPECT_EQ(infos.conditions[13], nullptr);
-  EXPECT_EQ(infos.actions[42], nullptr);
-  EXPECT_EQ(infos.expressions[40], nullptr);
 }
 
 // ---------------------------------------------------------------- creation

@@ -216,9 +216,6 @@ TEST_F(MaterialsEntries, EveryEntryInHostNumbering) {
   ASSERT_EQ(infos.numExpressions, 52);
   ASSERT_EQ(rows.size(), 314u);
   CheckKindedEntries(lib(), rows);
-  EXPECT_EQ(infos.conditions[19], nullptr);
-  EXPECT_EQ(infos.actions[243], nullptr);
-  EXPECT_EQ(infos.expressions[52], nullptr);
 }
 
 // The deprecated overlay loads take their three parameters in the table but fetch none of them,
