@@ -115,6 +115,13 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
       EXPECT_EQ(infos.numConditions, row.conditions);
       EXPECT_EQ(infos.numActions, row.actions);
       EXPECT_EQ(infos.numExpressions, row.expressions);
+      // Each routine array holds a routine for every entry and a null after the last.
+      for (uint16_t i = 0; i < infos.numConditions; ++i) EXPECT_NE(infos.conditions[i], nullptr) << "condition " << i;
+      for (uint16_t i = 0; i < infos.numActions; ++i) EXPECT_NE(infos.actions[i], nullptr) << "action " << i;
+      for (uint16_t i = 0; i < infos.numExpressions; ++i) EXPECT_NE(infos.expressions[i], nullptr) << "expression " << i;
+      EXPECT_EQ(infos.conditions[infos.numConditions], nullptr);
+      EXPECT_EQ(infos.actions[infos.numActions], nullptr);
+      EXPECT_EQ(infos.expressions[infos.numExpressions], nullptr);
     }
     EXPECT_EQ(lib.Export<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize")(7, 9), row.runDataSize);
     // The loader asked both with zero arguments: the same answers.
@@ -158,13 +165,6 @@ TEST(EntryPoints, RoutineArraysFollowTheTablesAndSurviveNotifications) {
   EXPECT_EQ(after.conditions, before.conditions);
   EXPECT_EQ(after.actions, before.actions);
   EXPECT_EQ(after.expressions, before.expressions);
-}
-
-TEST(EntryPoints, TextOverlayConditionArrayHoldsOneRoutineAndANull) {
-  PluginLibrary lib("Vorlanx2T");
-  ASSERT_EQ(lib.infos().numConditions, 1);
-  EXPECT_NE(lib.infos().conditions[0], nullptr);
-  EXPECT_EQ(lib.infos().conditions[1], nullptr);
 }
 
 // Every fixed-value entry point answers its value; all names of one row share one routine.
