@@ -30,10 +30,10 @@
 #include "platform/tavrel.h"
 #include "platform/user32.h"
 #include "plugins/materials/materials_records.h"
-#include "testkit/alloc_counter.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/tavrel_standin.h"
-#include "testkit/user32_standin.h"
+#include "testkit/standins/alloc_counter.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
+#include "testkit/standins/user32_standin.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"

@@ -8,12 +8,12 @@
 
 #include "framework/records.h"
 #include "fuzz/fuzz_support.h"
-#include "testkit/engine.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
-#include "testkit/tavrel_standin.h"
-#include "testkit/user32_standin.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
+#include "testkit/standins/user32_standin.h"
 
 namespace {
 

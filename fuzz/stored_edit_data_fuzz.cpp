@@ -10,8 +10,8 @@
 #include "framework/records.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/tavrel.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "engine/lookup.h"
 #include "framework/records.h"
-#include "testkit/engine.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/host.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/tavrel_standin.h"
 
 using namespace vxt;
 

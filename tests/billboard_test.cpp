@@ -15,10 +15,10 @@
 #include "engine/messages.h"
 #include "framework/services.h"
 #include "plugins/billboard/billboard_records.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
 
 namespace {
 
@@ -289,17 +289,6 @@ TEST_F(Billboard, EntriesInHostNumbering) {
   ASSERT_EQ(infos.numExpressions, 40);
   ASSERT_EQ(rows.size(), 95u);
   CheckKindedEntries(lib(), rows);
-  EXPECT_EQ(infos.conditions[13], nullptr);
-  EXPECT_EQ(infos.actions[42], nullptr);
-  EXPECT_EQ(infos.expressions[40], nullptr);
-
-  EXPECT_EQ(infos.identifier, vx::FourCC('V', 'X', 'B', 'I'));
-  EXPECT_EQ(infos.editDataSize, 116);
-  EXPECT_EQ(infos.objectFlags, 0x911u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 2);
-  EXPECT_EQ(lib().runDataSize(), 848);
 }
 
 // ---------------------------------------------------------------- creation

@@ -11,10 +11,10 @@
 
 #include "engine/lookup.h"
 #include "plugins/light/light_records.h"
-#include "testkit/camera_support.h"
-#include "testkit/engine.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
+#include "testkit/fixtures/camera_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::camera;

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "framework/services.h"
-#include "testkit/camera_support.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/host.h"
-#include "testkit/node_support.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/camera_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/tavrel_standin.h"
 
 using namespace vxt;
 using namespace vxt::camera;
@@ -197,19 +197,6 @@ TEST(CameraTable, EveryEntryInHostOrder) {
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
   CheckEntryTable(lib, AceKind::Expression, kExpressions);
-}
-
-TEST(CameraTable, RunInformation) {
-  PluginLibrary lib("VorlanxCA");
-  const vx::RunObjectInfos& infos = lib.infos();
-  EXPECT_EQ(infos.editDataSize, 136);
-  EXPECT_EQ(infos.objectFlags, 0x910u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 1);
-  const char id[4] = {'A', 'C', 'X', 'V'};  // the identifier's most significant byte is its first character
-  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
-  EXPECT_EQ(lib.runDataSize(), 1056);
 }
 
 // ---------------------------------------------------------------- lifecycle

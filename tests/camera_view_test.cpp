@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/services.h"
-#include "testkit/camera_support.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
+#include "testkit/fixtures/camera_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::camera;

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "engine/messages.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
-#include "testkit/materials_media_support.h"
-#include "testkit/movement_support.h"
-#include "testkit/node_support.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/materials_media_support.h"
+#include "testkit/fixtures/movement_support.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/tavrel_standin.h"
 
 using namespace vxt;
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "framework/records.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
-#include "testkit/tavrel_standin.h"
-#include "testkit/user32_standin.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
+#include "testkit/standins/user32_standin.h"
 
 using namespace vxt;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -10,8 +11,8 @@
 
 #include "engine/messages.h"
 #include "framework/services.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using vx::AceKind;
@@ -92,7 +93,6 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
   for (const PluginRow& row : kPlugins) {
     SCOPED_TRACE(row.name);
     PluginLibrary lib(row.name);
-    VX_SKIP_WITHOUT_REGISTRY(lib);
     vx::RunObjectInfos infos;
     std::memset(&infos, 0xCC, sizeof infos);
     auto get = lib.Export<int32_t(VX_STDCALL*)(uint32_t, vx::RunObjectInfos*)>("GetRunObjectInfos");
@@ -106,15 +106,31 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
     const uint8_t* idBytes = reinterpret_cast<const uint8_t*>(&infos.identifier);
     EXPECT_EQ(std::string(idBytes, idBytes + 4), std::string(row.id).substr(3, 1) + row.id[2] + row.id[1] + row.id[0])
         << "first character in the most significant byte";
-    EXPECT_EQ(infos.numConditions, lib.table(AceKind::Condition).size());
-    EXPECT_EQ(infos.numActions, lib.table(AceKind::Action).size());
-    EXPECT_EQ(infos.numExpressions, lib.table(AceKind::Expression).size());
+    if (lib.hasRegistry()) {  // the registry view exists only in the Linux twins
+      EXPECT_EQ(infos.numConditions, lib.table(AceKind::Condition).size());
+      EXPECT_EQ(infos.numActions, lib.table(AceKind::Action).size());
+      EXPECT_EQ(infos.numExpressions, lib.table(AceKind::Expression).size());
+    }
     if (HasEntries(infos)) {
       EXPECT_EQ(infos.numConditions, row.conditions);
       EXPECT_EQ(infos.numActions, row.actions);
       EXPECT_EQ(infos.numExpressions, row.expressions);
+      // Each routine array holds a routine for every entry and a null after the last.
+      for (uint16_t i = 0; i < infos.numConditions; ++i) EXPECT_NE(infos.conditions[i], nullptr) << "condition " << i;
+      for (uint16_t i = 0; i < infos.numActions; ++i) EXPECT_NE(infos.actions[i], nullptr) << "action " << i;
+      for (uint16_t i = 0; i < infos.numExpressions; ++i) EXPECT_NE(infos.expressions[i], nullptr) << "expression " << i;
+      EXPECT_EQ(infos.conditions[infos.numConditions], nullptr);
+      EXPECT_EQ(infos.actions[infos.numActions], nullptr);
+      EXPECT_EQ(infos.expressions[infos.numExpressions], nullptr);
     }
     EXPECT_EQ(lib.Export<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize")(7, 9), row.runDataSize);
+    // The loader asked both with zero arguments: the same answers.
+    const vx::RunObjectInfos& asked = lib.infos();
+    EXPECT_EQ(std::memcmp(&asked, &infos, offsetof(vx::RunObjectInfos, notWritten)), 0);
+    EXPECT_EQ(std::memcmp(&asked.extraFlags, &infos.extraFlags, offsetof(vx::RunObjectInfos, pad22) -
+                                                                  offsetof(vx::RunObjectInfos, extraFlags)),
+              0);
+    EXPECT_EQ(lib.runDataSize(), row.runDataSize);
 
     Frame frame;
     RunDataHeader* rd = frame.Create(lib, nullptr);
@@ -149,13 +165,6 @@ TEST(EntryPoints, RoutineArraysFollowTheTablesAndSurviveNotifications) {
   EXPECT_EQ(after.conditions, before.conditions);
   EXPECT_EQ(after.actions, before.actions);
   EXPECT_EQ(after.expressions, before.expressions);
-}
-
-TEST(EntryPoints, TextOverlayConditionArrayHoldsOneRoutineAndANull) {
-  PluginLibrary lib("Vorlanx2T");
-  ASSERT_EQ(lib.infos().numConditions, 1);
-  EXPECT_NE(lib.infos().conditions[0], nullptr);
-  EXPECT_EQ(lib.infos().conditions[1], nullptr);
 }
 
 // Every fixed-value entry point answers its value; all names of one row share one routine.

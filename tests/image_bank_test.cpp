@@ -8,9 +8,9 @@
 
 #include "engine/messages.h"
 #include "image_bank/image_bank.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace {
 

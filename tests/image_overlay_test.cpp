@@ -12,11 +12,12 @@
 #include "image_bank/surface_object.h"
 #include "platform/tavrel.h"
 #include "plugins/image_overlay/image_overlay_records.h"
-#include "testkit/engine.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
-#include "testkit/surface_object_standin.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/surface_object_standin.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ enum Expression {
 const uint32_t kVXEN = vx::FourCC('V', 'X', 'E', 'N');
 const uint32_t kVXME = vx::FourCC('V', 'X', 'M', 'E');
 const uint32_t kVXLI = vx::FourCC('V', 'X', 'L', 'I');
-const uint32_t kVXIM = vx::FourCC('V', 'X', 'I', 'M');
 const uint32_t kSURF = vx::FourCC('S', 'U', 'R', 'F');
 constexpr size_t kIdsOffset = offsetof(ImageOverlayEditData, ImageIds);
 
@@ -185,13 +185,7 @@ TEST_F(ImageOverlay, EntriesInHostNumbering) {
   VX_SKIP_WITHOUT_REGISTRY(lib());
   const char* const kHotX = "X Coordinate of hot spot (100000 for centre, 110000 for right)";
   const char* const kHotY = "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)";
-  struct Row {
-    AceKind kind;
-    const char* title;
-    std::vector<uint16_t> types;
-    std::vector<std::string> prompts;
-    uint16_t flags;
-  };
+  using Row = KindedEntryRow;
   const std::vector<Row> rows = {
       {AceKind::Condition, "%o : Added to Vorlanx Engine (%0)", {22}, {"Enter Vorlanx Engine Fixed Value"}, 0x220},
       {AceKind::Condition, "%o : Current displayed image %0", {23}, {"Compare Current Displayed Image to a value"},
@@ -202,7 +196,7 @@ TEST_F(ImageOverlay, EntriesInHostNumbering) {
       {AceKind::Action, "Load image from %0 into index %1", {63, 22, 22, 22},
        {"Enter filename", "Enter Index of Image to replace", kHotX, kHotY}, 0},
       {AceKind::Action, "(Deprecated) Load image from Overlay object %0 into index %1", {22, 22, 22, 22},
-       {"Enter Fixed Value of Overlay", "Enter Index of Image to replace", kHotX, kHotY}, 0},
+       {"Enter Fixed Value of Overlay", "Enter Index of Image to replace", kHotX, kHotY}, 0, true},
       {AceKind::Action, "Set Object Width to %0", {22}, {"Enter Object Width"}, 0},
       {AceKind::Action, "Set Object Height to %0", {22}, {"Enter Object Height"}, 0},
       {AceKind::Action, "Set Destination X Coordinate to %0", {22}, {"Enter Destination X Coordinate"}, 0},
@@ -229,30 +223,7 @@ TEST_F(ImageOverlay, EntriesInHostNumbering) {
   ASSERT_EQ(infos.numConditions, 2);
   ASSERT_EQ(infos.numActions, 13);
   ASSERT_EQ(infos.numExpressions, 9);
-  size_t next[3] = {0, 0, 0};
-  for (const Row& row : rows) {
-    const size_t number = next[int(row.kind)]++;
-    SCOPED_TRACE(std::string(row.title) + " #" + std::to_string(number));
-    const vx::AceTable& table = lib().table(row.kind);
-    ASSERT_LT(number, table.size());
-    const vx::AceEntry& entry = *table[number];
-    EXPECT_STREQ(entry.title, row.title);
-    EXPECT_EQ(entry.paramTypes, row.types);
-    ASSERT_EQ(entry.paramPrompts.size(), row.prompts.size());
-    for (size_t i = 0; i < row.prompts.size(); ++i) EXPECT_EQ(entry.paramPrompts[i], row.prompts[i]);
-    EXPECT_EQ(entry.flags, row.flags);
-    switch (row.kind) {
-      case AceKind::Condition: EXPECT_EQ(infos.conditions[number], entry.conditionRoutine); break;
-      case AceKind::Action: EXPECT_EQ(infos.actions[number], entry.actionRoutine); break;
-      case AceKind::Expression: EXPECT_EQ(infos.expressions[number], entry.expressionRoutine); break;
-    }
-  }
-  EXPECT_EQ(infos.conditions[2], nullptr);
-  EXPECT_EQ(infos.actions[13], nullptr);
-  EXPECT_EQ(infos.expressions[9], nullptr);
-  EXPECT_EQ(infos.identifier, kVXIM);
-  EXPECT_EQ(infos.editDataSize, 40);
-  EXPECT_EQ(lib().runDataSize(), 712);
+  CheckKindedEntries(lib(), rows);
   EXPECT_NE(lib().Symbol("EnumElts"), nullptr);
 }
 

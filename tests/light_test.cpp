@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "framework/services.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/host.h"
-#include "testkit/node_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::light;
@@ -136,19 +136,6 @@ TEST(LightTable, EveryEntryInHostOrder) {
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
   CheckEntryTable(lib, AceKind::Expression, kExpressions);
-}
-
-TEST(LightTable, RunInformation) {
-  PluginLibrary lib("VorlanxLI");
-  const vx::RunObjectInfos& infos = lib.infos();
-  EXPECT_EQ(infos.editDataSize, 132);
-  EXPECT_EQ(infos.objectFlags, 0x901u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 1);
-  const char id[4] = {'I', 'L', 'X', 'V'};  // the identifier's most significant byte is its first character
-  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
-  EXPECT_EQ(lib.runDataSize(), 580);
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "testkit/entry_table.h"
-#include "testkit/materials_support.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/materials_support.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace {
 
@@ -216,20 +216,6 @@ TEST_F(MaterialsEntries, EveryEntryInHostNumbering) {
   ASSERT_EQ(infos.numExpressions, 52);
   ASSERT_EQ(rows.size(), 314u);
   CheckKindedEntries(lib(), rows);
-  EXPECT_EQ(infos.conditions[19], nullptr);
-  EXPECT_EQ(infos.actions[243], nullptr);
-  EXPECT_EQ(infos.expressions[52], nullptr);
-}
-
-TEST_F(MaterialsEntries, RunInformation) {
-  const vx::RunObjectInfos& infos = lib().infos();
-  EXPECT_EQ(infos.identifier, vx::FourCC('V', 'X', 'M', 'A'));
-  EXPECT_EQ(infos.editDataSize, 1076);
-  EXPECT_EQ(infos.objectFlags, 0x901u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 2);
-  EXPECT_EQ(lib().runDataSize(), 396);
 }
 
 // The deprecated overlay loads take their three parameters in the table but fetch none of them,

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/services.h"
-#include "testkit/materials_support.h"
+#include "testkit/fixtures/materials_support.h"
 
 namespace {
 

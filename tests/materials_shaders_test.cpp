@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/heap_probe.h"
-#include "testkit/materials_media_support.h"
+#include "testkit/fixtures/materials_media_support.h"
+#include "testkit/standins/heap_probe.h"
 
 using namespace vxt;
 using namespace vxt::materials;

@@ -10,10 +10,10 @@
 
 #include "engine/messages.h"
 #include "framework/services.h"
-#include "testkit/heap_probe.h"
-#include "testkit/kernel32_standin.h"
-#include "testkit/materials_support.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/fixtures/materials_support.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/kernel32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
-#include "testkit/materials_media_support.h"
+#include "testkit/fixtures/materials_media_support.h"
 
 using namespace vxt;
 using namespace vxt::materials;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testkit/movement_support.h"
+#include "testkit/fixtures/movement_support.h"
 
 using namespace vxt;
 using namespace vxt::movement;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
-#include "testkit/movement_support.h"
+#include "testkit/fixtures/movement_support.h"
 
 using namespace vxt;
 using namespace vxt::movement;

@@ -11,9 +11,9 @@
 
 #include "engine/lookup.h"
 #include "framework/services.h"
-#include "testkit/entry_table.h"
-#include "testkit/heap_probe.h"
-#include "testkit/movement_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/movement_support.h"
+#include "testkit/standins/heap_probe.h"
 
 using namespace vxt;
 using namespace vxt::movement;
@@ -125,19 +125,6 @@ TEST(MovementTable, EveryEntryInHostOrder) {
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
   CheckEntryTable(lib, AceKind::Expression, kExpressions);
-}
-
-TEST(MovementTable, RunInformation) {
-  PluginLibrary lib("VorlanxMO");
-  const vx::RunObjectInfos& infos = lib.infos();
-  EXPECT_EQ(infos.editDataSize, 20);
-  EXPECT_EQ(infos.objectFlags, 0x901u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 1);
-  const char id[4] = {'O', 'M', 'X', 'V'};
-  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
-  EXPECT_EQ(lib.runDataSize(), 416);
 }
 
 // ---------------------------------------------------------------- lifecycle

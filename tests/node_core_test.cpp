@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/services.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
-#include "testkit/node_support.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::light;

@@ -11,9 +11,9 @@
 #include "node/node_kinds.h"
 #include "plugins/billboard/billboard_node.h"
 #include "plugins/primitive/primitive_node.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
-#include "testkit/node_support.h"
+#include "testkit/fixtures/node_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using vx::EngineMessageBlock;

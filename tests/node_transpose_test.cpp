@@ -8,8 +8,8 @@
 #include "node/node_kinds.h"
 #include "plugins/billboard/billboard_node.h"
 #include "plugins/primitive/primitive_node.h"
-#include "testkit/engine.h"
-#include "testkit/host.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using vx::EngineMessageBlock;

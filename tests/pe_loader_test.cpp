@@ -15,9 +15,9 @@
 
 #include "framework/abi.h"
 #include "framework/records.h"
-#include "testkit/host.h"
-#include "testkit/pe_loader.h"
-#include "testkit/win32_imports.h"
+#include "testkit/loader/pe_loader.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/win32_imports.h"
 
 namespace {
 

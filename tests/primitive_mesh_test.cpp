@@ -11,10 +11,10 @@
 
 #include "engine/lookup.h"
 #include "framework/services.h"
-#include "testkit/engine.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
-#include "testkit/primitive_support.h"
+#include "testkit/fixtures/primitive_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::primitive;

@@ -11,11 +11,11 @@
 
 #include "framework/services.h"
 #include "node/node_state.h"
-#include "testkit/engine.h"
-#include "testkit/entry_table.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
-#include "testkit/primitive_support.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/primitive_support.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
 
 using namespace vxt;
 using namespace vxt::primitive;
@@ -230,17 +230,8 @@ TEST(PrimitiveTable, SharedRoutines) {
   EXPECT_NE(infos.actions[A_CYL_HEIGHT], infos.actions[A_TOTAL_HEIGHT]);
 }
 
-TEST(PrimitiveTable, RunInformationAndExports) {
+TEST(PrimitiveTable, Exports) {
   PluginLibrary lib("VorlanxPR");
-  const vx::RunObjectInfos& infos = lib.infos();
-  EXPECT_EQ(infos.editDataSize, 176);
-  EXPECT_EQ(infos.objectFlags, 0x911u);
-  EXPECT_EQ(infos.hostByte, 100);
-  EXPECT_EQ(infos.extraFlags, 0);
-  EXPECT_EQ(infos.editDataVersion, 1);
-  const char id[4] = {'R', 'P', 'X', 'V'};
-  EXPECT_EQ(std::memcmp(&infos.identifier, id, 4), 0);
-  EXPECT_EQ(lib.runDataSize(), 1172);
   EXPECT_NE(lib.Symbol("EditorDisplay"), nullptr);
   EXPECT_EQ(lib.Symbol("SetEditSize"), nullptr) << "the primitive is the one plug-in without it";
 }

@@ -24,13 +24,13 @@
 #include "engine/lookup.h"
 #include "framework/records.h"
 #include "framework/registry.h"
-#include "testkit/engine.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
-#include "testkit/kernel32_standin.h"
-#include "testkit/tavrel_standin.h"
-#include "testkit/user32_standin.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
+#include "testkit/standins/user32_standin.h"
 
 namespace {
 

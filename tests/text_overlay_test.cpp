@@ -10,10 +10,11 @@
 
 #include "engine/messages.h"
 #include "plugins/text_overlay/records.h"
-#include "testkit/engine.h"
-#include "testkit/gdi32_standin.h"
-#include "testkit/heap_probe.h"
-#include "testkit/host.h"
+#include "testkit/fixtures/entry_table.h"
+#include "testkit/standins/engine.h"
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_probe.h"
+#include "testkit/standins/host.h"
 
 namespace {
 
@@ -132,13 +133,7 @@ PluginLibrary* TextOverlay::lib_ = nullptr;
 
 TEST_F(TextOverlay, EntriesInHostNumbering) {
   VX_SKIP_WITHOUT_REGISTRY(lib());
-  struct Row {
-    AceKind kind;
-    const char* title;
-    std::vector<uint16_t> types;
-    std::vector<std::string> prompts;
-    uint16_t flags;
-  };
+  using Row = KindedEntryRow;
   const std::vector<Row> rows = {
       {AceKind::Condition, "%o : Added to Vorlanx Engine (%0)", {22}, {"Enter Vorlanx Engine Fixed Value"}, 0x220},
       {AceKind::Action, "Add to Vorlanx Engine (%0)", {1}, {"Select Vorlanx Engine object"}, 0},
@@ -156,30 +151,7 @@ TEST_F(TextOverlay, EntriesInHostNumbering) {
   ASSERT_EQ(infos.numConditions, 1);
   ASSERT_EQ(infos.numActions, 6);
   ASSERT_EQ(infos.numExpressions, 4);
-  size_t next[3] = {0, 0, 0};
-  for (const Row& row : rows) {
-    const size_t number = next[int(row.kind)]++;
-    SCOPED_TRACE(std::string(row.title) + " #" + std::to_string(number));
-    const vx::AceTable& table = lib().table(row.kind);
-    ASSERT_LT(number, table.size());
-    const vx::AceEntry& entry = *table[number];
-    EXPECT_STREQ(entry.title, row.title);
-    EXPECT_EQ(entry.paramTypes, row.types);
-    ASSERT_EQ(entry.paramPrompts.size(), row.prompts.size());
-    for (size_t i = 0; i < row.prompts.size(); ++i) EXPECT_EQ(entry.paramPrompts[i], row.prompts[i]);
-    EXPECT_EQ(entry.flags, row.flags);
-    switch (row.kind) {
-      case AceKind::Condition: EXPECT_EQ(infos.conditions[number], entry.conditionRoutine); break;
-      case AceKind::Action: EXPECT_EQ(infos.actions[number], entry.actionRoutine); break;
-      case AceKind::Expression: EXPECT_EQ(infos.expressions[number], entry.expressionRoutine); break;
-    }
-  }
-  EXPECT_EQ(infos.conditions[1], nullptr);
-  EXPECT_EQ(infos.actions[6], nullptr);
-  EXPECT_EQ(infos.expressions[4], nullptr);
-  EXPECT_EQ(infos.identifier, vx::FourCC('V', 'X', '2', 'T'));
-  EXPECT_EQ(infos.editDataSize, 96);
-  EXPECT_EQ(lib().runDataSize(), 704);
+  CheckKindedEntries(lib(), rows);
 }
 
 // ---------------------------------------------------------------- creation

@@ -1,4 +1,4 @@
-#include "testkit/kernel32_standin.h"
+#include "testkit/standins/kernel32_standin.h"
 
 #include <cstdlib>
 #include <cstring>

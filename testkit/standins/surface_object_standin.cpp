@@ -1,8 +1,8 @@
-#include "testkit/surface_object_standin.h"
+#include "testkit/standins/surface_object_standin.h"
 
 #include "engine/lookup.h"
 #include "image_bank/surface_object.h"
-#include "testkit/tavrel_standin.h"
+#include "testkit/standins/tavrel_standin.h"
 
 namespace vxt {
 

@@ -1,4 +1,4 @@
-#include "testkit/alloc_counter.h"
+#include "testkit/standins/alloc_counter.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "testkit/host.h"
+#include "testkit/standins/host.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "framework/services.h"
-#include "testkit/pe_loader.h"
-#include "testkit/win32_imports.h"
+#include "testkit/loader/pe_loader.h"
+#include "testkit/standins/win32_imports.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"

@@ -1,4 +1,4 @@
-#include "testkit/tavrel_standin.h"
+#include "testkit/standins/tavrel_standin.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "testkit/pe_loader.h"
+#include "testkit/loader/pe_loader.h"
 
 #include <sys/mman.h>
 
@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "framework/abi.h"
-#include "testkit/win32_imports.h"
+#include "testkit/standins/win32_imports.h"
 
 namespace vxt {
 

@@ -1,4 +1,4 @@
-#include "testkit/win32_imports.h"
+#include "testkit/standins/win32_imports.h"
 
 #include <asm/ldt.h>
 #include <dlfcn.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image_bank/image_bank.h"
-#include "testkit/host.h"
+#include "testkit/standins/host.h"
 
 namespace vxt {
 

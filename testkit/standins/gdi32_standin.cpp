@@ -1,4 +1,4 @@
-#include "testkit/gdi32_standin.h"
+#include "testkit/standins/gdi32_standin.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "testkit/engine.h"
+#include "testkit/standins/engine.h"
 
 #include <cstring>
 

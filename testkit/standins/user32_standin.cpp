@@ -1,4 +1,4 @@
-#include "testkit/user32_standin.h"
+#include "testkit/standins/user32_standin.h"
 
 #include <algorithm>
 #include <string>

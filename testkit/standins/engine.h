@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/messages.h"
-#include "testkit/host.h"
+#include "testkit/standins/host.h"
 
 namespace vxt {
 
