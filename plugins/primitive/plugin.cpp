@@ -3,7 +3,7 @@
 // data, which the engine reads in place after every `MSG_ATTACH_PRIMITIVE`, and hands the mesh
 // edits and queries to the engine one message each (mesh.cpp). The kind and shape parameters'
 // setters and expressions are in shape_parameters.h; the material slots' entries in
-// loaded_materials.cpp.
+// loaded_materials.cpp; the editor's entry point in editor_entry_points.cpp.
 #include <cstring>
 
 #include "framework/plugin.h"
@@ -319,16 +319,3 @@ void Destroy(RunDataHeader* rd) {
 }
 
 }  // namespace vx::plugin
-
-// The editor's position of the placed object, kept in the edit data; the run time never reads it.
-extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, uint32_t placedObject, uint32_t editData,
-                                                   uint32_t) {
-  const auto* placed = vx::PointerFromWord<const uint8_t>(placedObject);
-  auto* edit = vx::PointerFromWord<vx::primitive::PrimitiveEditData>(editData);
-  if (placed == nullptr || edit == nullptr) return;
-  int32_t x, y;
-  std::memcpy(&x, placed + 4, sizeof x);
-  std::memcpy(&y, placed + 8, sizeof y);
-  edit->EditorX = float(x);
-  edit->EditorY = float(y);
-}
