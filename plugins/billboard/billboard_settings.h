@@ -42,7 +42,7 @@ inline void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
 
 // Only a change is stored and synced; a NaN, new or stored, always counts as one.
 template <float BillboardRunData::*Size>
-void SetSize(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetSize(RunDataHeader* rd, uint32_t, uint32_t) {
   const float value = FetchFloat(rd);
   float& stored = Data(rd)->*Size;
   if (value == stored) return;
@@ -52,13 +52,13 @@ void SetSize(RunDataHeader* rd, uint32_t, uint32_t) {
 
 // The colour is the routine's first parameter word, as the host passes it; nothing is fetched.
 template <uint32_t BillboardRunData::*Colour>
-void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
+inline void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
   Data(rd)->*Colour = colour;
   Sync(rd);
 }
 
 template <int16_t BillboardRunData::*Alpha>
-void SetAlpha(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetAlpha(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t value = FetchInt(rd);
   Data(rd)->*Alpha = int16_t(std::clamp(value, kMinAlpha, kMaxAlpha));
   Sync(rd);
@@ -75,17 +75,17 @@ inline int32_t HasLoadedMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
 inline int32_t LoadedMaterialOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->LoadedMaterial; }
 
 template <float BillboardRunData::*Size>
-int32_t SizeOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t SizeOf(RunDataHeader* rd, ExprParams&) {
   return FloatResult(rd, Data(rd)->*Size);
 }
 
 template <uint32_t BillboardRunData::*Colour>
-int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
   return int32_t(Data(rd)->*Colour);
 }
 
 template <int16_t BillboardRunData::*Alpha>
-int32_t AlphaOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t AlphaOf(RunDataHeader* rd, ExprParams&) {
   return Data(rd)->*Alpha;  // sign-extended: the edit data's alphas are not clamped
 }
 

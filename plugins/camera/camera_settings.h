@@ -32,7 +32,7 @@ inline void SyncTarget(RunDataHeader* rd) {
 }
 
 template <int Axis>
-void SetTargetAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetTargetAxis(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->Target[Axis] = FetchFloat(rd);
   SyncTarget(rd);
 }
@@ -51,7 +51,7 @@ inline void SetTarget(RunDataHeader* rd, uint32_t, uint32_t) {
 // ---- the other settings: stored unchecked, then synced ----
 
 template <int Axis>
-void SetUpVectorAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetUpVectorAxis(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->UpVector[Axis] = FetchFloat(rd);
   Sync(rd);
 }
@@ -63,13 +63,13 @@ inline void SetFieldOfView(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <float CameraRunData::*Field>
-void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->*Field = FetchFloat(rd);
   Sync(rd);
 }
 
 template <uint8_t Value>
-void BindTargetAndRotationTo(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void BindTargetAndRotationTo(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->BindTargetAndRotation = Value;
   Sync(rd);
 }
@@ -99,7 +99,7 @@ inline int32_t BindsTargetAndRotation(RunDataHeader* rd, uint32_t, uint32_t) { r
 // The engine may have turned the camera (a first-person camera, a bound rotation): its target is
 // asked for and kept.
 template <int Axis>
-int32_t TargetOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t TargetOf(RunDataHeader* rd, ExprParams&) {
   CameraRunData* d = Data(rd);
   EngineMessageBlock request = NewRequest(d->link.AttachedEngine);
   request.subject = Word(rd);
@@ -110,7 +110,7 @@ int32_t TargetOf(RunDataHeader* rd, ExprParams&) {
 }
 
 template <int Axis>
-int32_t UpVectorOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t UpVectorOf(RunDataHeader* rd, ExprParams&) {
   return FloatResult(rd, Data(rd)->UpVector[Axis]);
 }
 
@@ -119,7 +119,7 @@ inline int32_t FieldOfViewInDegrees(RunDataHeader* rd, ExprParams&) {
 }
 
 template <float CameraRunData::*Field>
-int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
   return FloatResult(rd, Data(rd)->*Field);
 }
 
@@ -129,7 +129,7 @@ inline int32_t ObjectHeight(RunDataHeader* rd, ExprParams&) { return rd->height;
 // The target location of the last check's hit on that node. No hit is readable while collisions are
 // off or the engine that filled the records is gone.
 template <int Axis>
-int32_t CollisionTargetLocation(RunDataHeader* rd, ExprParams& params) {
+inline int32_t CollisionTargetLocation(RunDataHeader* rd, ExprParams& params) {
   const node::CollisionRecord* record = node::CollisionRecordFor<CameraNode>(rd, params.Int());
   return FloatResult(rd, record != nullptr ? record->TargetLocation[Axis] : 0.0f);
 }

@@ -17,13 +17,13 @@ inline LightRunData* Data(RunDataHeader* rd) { return reinterpret_cast<LightRunD
 // ---- the light's own setters ----
 
 template <uint32_t LightRunData::*Colour>
-void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
+inline void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
   Data(rd)->*Colour = colour;  // the host hands a first-place colour over as the routine's word
   node::SyncIfAlive<LightNode>(rd);
 }
 
 template <float LightRunData::*Field>
-void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->*Field = FetchFloat(rd);
   node::SyncIfAlive<LightNode>(rd);
 }
@@ -49,7 +49,7 @@ inline void SetLinearAttenuation(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <int16_t Type>
-void SetLightTypeTo(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetLightTypeTo(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->LightType = Type;
   node::SyncIfAlive<LightNode>(rd);
 }
@@ -64,12 +64,12 @@ inline void SetLightType(RunDataHeader* rd, uint32_t, uint32_t) {
 // ---- the light's own expressions: answered from the run data ----
 
 template <uint32_t LightRunData::*Colour>
-int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
   return int32_t(Data(rd)->*Colour);
 }
 
 template <float LightRunData::*Field>
-int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
+inline int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
   return FloatResult(rd, Data(rd)->*Field);
 }
 

@@ -15,7 +15,7 @@ namespace vx::movement {
 // ---- actions ----
 
 template <CursorAxis Axis>
-void SetMousePosition(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetMousePosition(RunDataHeader* rd, uint32_t, uint32_t) {
   SetCursorAxis(rd, Axis, FetchInt(rd));
 }
 

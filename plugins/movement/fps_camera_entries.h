@@ -64,7 +64,7 @@ inline void VX_CDECL MoveFpsCameraWithGravity(RunDataHeader* rd, uint32_t, uint3
 // ---- expressions ----
 
 template <FpsField Field>
-int32_t FpsCameraValue(RunDataHeader* rd, ExprParams& params) {
+inline int32_t FpsCameraValue(RunDataHeader* rd, ExprParams& params) {
   const int32_t camera = params.Int();
   const int32_t engine = params.Int();
   FpsInputs in{};
@@ -80,7 +80,7 @@ int32_t FpsCameraValue(RunDataHeader* rd, ExprParams& params) {
 }
 
 template <int Axis>
-int32_t FallingVelocity(RunDataHeader* rd, ExprParams& params) {
+inline int32_t FallingVelocity(RunDataHeader* rd, ExprParams& params) {
   const int32_t camera = params.Int();
   const int32_t engine = params.Int();
   FallState state{};

@@ -66,7 +66,7 @@ inline void SetMovementSpeed(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <uint8_t Paused>
-void SetPaused(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetPaused(RunDataHeader* rd, uint32_t, uint32_t) {
   NodeMovement* m = FindMovement(rd, FetchInt(rd));
   if (m != nullptr) m->Paused = Paused;
 }

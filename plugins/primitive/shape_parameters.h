@@ -31,7 +31,7 @@ enum class Rule { None, AtLeastOne };
 // One setter per field; the actions that share a field share the routine. Equal values are
 // stored and sent again all the same.
 template <typename T, T ShapeParameters::*Field, Rule R = Rule::None>
-void SetParameter(RunDataHeader* rd, uint32_t, uint32_t) {
+inline void SetParameter(RunDataHeader* rd, uint32_t, uint32_t) {
   static_assert(std::is_same_v<T, float> || std::is_same_v<T, int32_t>);
   T value;
   if constexpr (std::is_same_v<T, float>) {
@@ -47,12 +47,12 @@ void SetParameter(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <float ShapeParameters::*Field>
-int32_t FloatParameter(RunDataHeader* rd, ExprParams&) {
+inline int32_t FloatParameter(RunDataHeader* rd, ExprParams&) {
   return FloatResult(rd, Data(rd)->shape.*Field);
 }
 
 template <int32_t ShapeParameters::*Field>
-int32_t IntParameter(RunDataHeader* rd, ExprParams&) {
+inline int32_t IntParameter(RunDataHeader* rd, ExprParams&) {
   return Data(rd)->shape.*Field;
 }
 
