@@ -2,99 +2,17 @@
 // bottom vertex colours and alphas, and one material, on the shared node core without rotation
 // and scale. Every setter stores into the run data and, while attached to a live engine, sends
 // `MSG_ATTACH_BILLBOARD` (the node core's sync for this kind) so that the engine re-reads the
-// record in place; the material alone travels in a message of its own.
-#include <algorithm>
-#include <cstring>
-
+// record in place; the material alone travels in a message of its own. The setters, conditions and
+// expressions of the billboard's own settings are in billboard_settings.h; the editor's entry
+// points in editor_entry_points.cpp.
 #include "engine/messages.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"
-#include "platform/kernel32.h"
 #include "plugins/billboard/billboard_node.h"
 #include "plugins/billboard/billboard_records.h"
-
-namespace vx::billboard {
-namespace {
-
-constexpr int32_t kMaterialSlot = 0;  // a billboard has one material, in the engine's slot 0
-constexpr int32_t kMinAlpha = 0;
-constexpr int32_t kMaxAlpha = 255;
-
-BillboardRunData* Data(RunDataHeader* rd) { return reinterpret_cast<BillboardRunData*>(rd); }
-
-void Sync(RunDataHeader* rd) { node::SyncIfAlive<BillboardNode>(rd); }
-
-// ---- the billboard's own actions ----
-
-void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t material = FetchInt(rd);
-  BillboardRunData* d = Data(rd);
-  // Negative values (an invalid index's -1, an address at or above 2 GiB) and the material the
-  // engine already has change nothing; 0 clears a loaded one.
-  if (material < 0 || material == d->LoadedMaterial) return;
-  // The attach message does not carry the material, so one given while detached is dropped
-  // rather than remembered: `LoadedMaterial` always names what the engine was last told.
-  if (!node::EngineAlive<BillboardNode>(rd)) return;
-  d->LoadedMaterial = material;
-  EngineMessageBlock request = node::NodeRequest<BillboardNode>(rd);
-  request.a = kMaterialSlot;
-  request.extra = uint32_t(material);
-  PostEngineMessage(d->link.AttachedEngine, MSG_SET_MATERIAL, request);
-}
-
-// Only a change is stored and synced; a NaN, new or stored, always counts as one.
-template <float BillboardRunData::*Size>
-void SetSize(RunDataHeader* rd, uint32_t, uint32_t) {
-  const float value = FetchFloat(rd);
-  float& stored = Data(rd)->*Size;
-  if (value == stored) return;
-  stored = value;
-  Sync(rd);
-}
-
-// The colour is the routine's first parameter word, as the host passes it; nothing is fetched.
-template <uint32_t BillboardRunData::*Colour>
-void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
-  Data(rd)->*Colour = colour;
-  Sync(rd);
-}
-
-template <int16_t BillboardRunData::*Alpha>
-void SetAlpha(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t value = FetchInt(rd);
-  Data(rd)->*Alpha = int16_t(std::clamp(value, kMinAlpha, kMaxAlpha));
-  Sync(rd);
-}
-
-// ---- the billboard's own conditions and expressions: answered from the run data ----
-
-int32_t HasLoadedAMaterial(RunDataHeader* rd, uint32_t, uint32_t) { return Data(rd)->LoadedMaterial != 0 ? 1 : 0; }
-
-int32_t HasLoadedMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
-  return FetchInt(rd) == Data(rd)->LoadedMaterial ? 1 : 0;
-}
-
-int32_t LoadedMaterialOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->LoadedMaterial; }
-
-template <float BillboardRunData::*Size>
-int32_t SizeOf(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, Data(rd)->*Size);
-}
-
-template <uint32_t BillboardRunData::*Colour>
-int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
-  return int32_t(Data(rd)->*Colour);
-}
-
-template <int16_t BillboardRunData::*Alpha>
-int32_t AlphaOf(RunDataHeader* rd, ExprParams&) {
-  return Data(rd)->*Alpha;  // sign-extended: the edit data's alphas are not clamped
-}
-
-}  // namespace
-}  // namespace vx::billboard
+#include "plugins/billboard/billboard_settings.h"
 
 // ---------------------------------------------------------------- registration, in host order
 
@@ -252,43 +170,3 @@ void Handle(RunDataHeader* rd) {
 void Destroy(RunDataHeader* rd) { node::DetachAtDestroy<billboard::BillboardNode>(rd); }
 
 }  // namespace vx::plugin
-
-// ---------------------------------------------------------------- editor entry points
-
-using vx::billboard::BillboardEditData;
-using vx::billboard::PlacedObject;
-
-// Keeps the object's editor position in its edit data; nothing else.
-extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, const PlacedObject* placed,
-                                                   BillboardEditData* edit, uint32_t) {
-  if (placed == nullptr || edit == nullptr) return;
-  edit->EditorX = float(placed->x);
-  edit->EditorY = float(placed->y);
-}
-
-// Hands the host a current-version copy of older edit data in a new global block, or 0 to keep
-// the stored record (already current, unreadable, or no memory for the copy).
-extern "C" VX_EXPORT uint32_t VX_STDCALL UpdateEditStructure(uint32_t, const vx::EditDataHeader* stored) {
-  using namespace vx;
-  if (stored == nullptr) return 0;
-  const uint32_t storedSize = stored->size;
-  if (storedSize < sizeof(EditDataHeader)) return 0;  // not even a header to go by
-  const uint32_t version = stored->version;
-  if (version == billboard::kEditDataVersion) return 0;
-
-  HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, sizeof(BillboardEditData));
-  if (block == nullptr) return 0;
-  auto* upgraded = static_cast<BillboardEditData*>(GlobalLock(block));
-  if (upgraded == nullptr) {
-    GlobalFree(block);
-    return 0;
-  }
-  // Never read past the stored record nor write past the new one; what is not copied stays zero.
-  std::memcpy(upgraded, stored, std::min<uint32_t>(storedSize, sizeof(BillboardEditData)));
-  // Before version 2 the bytes at the mode's place meant nothing; a later version keeps them.
-  if (version < billboard::kEditDataVersion) upgraded->Transpose2DMode = node::kNoTransposition;
-  upgraded->Header.size = sizeof(BillboardEditData);
-  upgraded->Header.version = billboard::kEditDataVersion;
-  GlobalUnlock(block);
-  return Word(block);
-}

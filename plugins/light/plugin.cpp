@@ -1,81 +1,16 @@
 // The light plug-in: point, spot and directional lights on the shared node core. Every setter
 // stores into the run data and, while attached to a live engine, sends `MSG_ATTACH_LIGHT` so that
-// the engine re-reads the whole record in place.
+// the engine re-reads the whole record in place. The setters and expressions of the light's own
+// settings are in light_settings.h.
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"
 #include "plugins/light/light_node.h"
 #include "plugins/light/light_records.h"
+#include "plugins/light/light_settings.h"
 
 namespace vx::light {
-namespace {
-
-
-LightRunData* Data(RunDataHeader* rd) { return reinterpret_cast<LightRunData*>(rd); }
-
-// ---- the light's own setters ----
-
-template <uint32_t LightRunData::*Colour>
-void SetColour(RunDataHeader* rd, uint32_t colour, uint32_t) {
-  Data(rd)->*Colour = colour;  // the host hands a first-place colour over as the routine's word
-  node::SyncIfAlive<LightNode>(rd);
-}
-
-template <float LightRunData::*Field>
-void SetFloat(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->*Field = FetchFloat(rd);
-  node::SyncIfAlive<LightNode>(rd);
-}
-
-// Radius and linear attenuation are each other's reciprocal, in float32 and unguarded: a zero
-// gives an infinity of its sign and a NaN stays a NaN, as stored games expect.
-void SetRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  LightRunData* d = Data(rd);
-  const float r = FetchFloat(rd);
-  d->Radius = r;
-  d->LinearAttenuation = 1.0f / r;
-  d->ConstantAttenuation = 0.0f;
-  d->QuadraticAttenuation = 0.0f;
-  node::SyncIfAlive<LightNode>(rd);
-}
-
-void SetLinearAttenuation(RunDataHeader* rd, uint32_t, uint32_t) {
-  LightRunData* d = Data(rd);
-  const float x = FetchFloat(rd);
-  d->LinearAttenuation = x;
-  d->Radius = 1.0f / x;
-  node::SyncIfAlive<LightNode>(rd);
-}
-
-template <int16_t Type>
-void SetLightTypeTo(RunDataHeader* rd, uint32_t, uint32_t) {
-  Data(rd)->LightType = Type;
-  node::SyncIfAlive<LightNode>(rd);
-}
-
-// An unknown type keeps the stored one, but the engine is still told.
-void SetLightType(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t type = FetchInt(rd);
-  if (type >= kPoint && type <= kDirectional) Data(rd)->LightType = int16_t(type);
-  node::SyncIfAlive<LightNode>(rd);
-}
-
-// ---- the light's own expressions: answered from the run data ----
-
-template <uint32_t LightRunData::*Colour>
-int32_t ColourOf(RunDataHeader* rd, ExprParams&) {
-  return int32_t(Data(rd)->*Colour);
-}
-
-template <float LightRunData::*Field>
-int32_t FloatOf(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, Data(rd)->*Field);
-}
-
-int32_t LightTypeOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->LightType; }
-
-}  // namespace
 
 // The light's instance of the node sync.
 void SyncLightNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<LightNode>(rd, engine); }

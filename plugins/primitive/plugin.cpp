@@ -1,18 +1,21 @@
 // The primitive plug-in: meshes of eight kinds on the shared node core. The plug-in builds no
 // geometry: it keeps the kind, the shape parameters, the sprite grid and the file name in its run
 // data, which the engine reads in place after every `MSG_ATTACH_PRIMITIVE`, and hands the mesh
-// edits and queries to the engine one message each.
+// edits and queries to the engine one message each (mesh.cpp). The kind and shape parameters'
+// setters and expressions are in shape_parameters.h; the material slots' entries in
+// loaded_materials.cpp; the editor's entry point in editor_entry_points.cpp.
 #include <cstring>
-#include <type_traits>
 
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"
+#include "plugins/primitive/loaded_materials.h"
 #include "plugins/primitive/material_slots.h"
 #include "plugins/primitive/mesh.h"
 #include "plugins/primitive/primitive_node.h"
 #include "plugins/primitive/primitive_records.h"
+#include "plugins/primitive/shape_parameters.h"
 
 namespace vx::primitive {
 
@@ -21,110 +24,6 @@ void SyncPrimitiveNode(RunDataHeader* rd, const RunDataHeader* engine) {
   node::SyncNode<primitive::PrimitiveNode>(rd, engine);
 }
 
-namespace {
-
-// ---- shape parameters ----
-
-// After a shape change: the engine rebuilds the mesh when it sees `ParametersChanged`, which is
-// raised only together with a resend to a live engine.
-void MarkParametersChangedAndSync(RunDataHeader* rd) {
-  RunDataHeader* engine = Data(rd)->link.AttachedEngine;
-  if (!EngineReachable(engine, rd)) return;
-  Data(rd)->ParametersChanged = 1;
-  SyncPrimitiveNode(rd, engine);
-}
-
-enum class Rule { None, AtLeastOne };
-
-// One setter per field; the actions that share a field share the routine. Equal values are
-// stored and sent again all the same.
-template <typename T, T ShapeParameters::*Field, Rule R = Rule::None>
-void SetParameter(RunDataHeader* rd, uint32_t, uint32_t) {
-  static_assert(std::is_same_v<T, float> || std::is_same_v<T, int32_t>);
-  T value;
-  if constexpr (std::is_same_v<T, float>) {
-    value = FetchFloat(rd);
-    // Written so that a NaN compares false and is kept; -0.0 becomes 1.0.
-    if constexpr (R == Rule::AtLeastOne) value = 1.0f > value ? 1.0f : value;
-  } else {
-    value = FetchInt(rd);
-    if constexpr (R == Rule::AtLeastOne) value = value < 1 ? 1 : value;
-  }
-  Data(rd)->shape.*Field = value;
-  MarkParametersChangedAndSync(rd);
-}
-
-template <float ShapeParameters::*Field>
-int32_t FloatParameter(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, Data(rd)->shape.*Field);
-}
-
-template <int32_t ShapeParameters::*Field>
-int32_t IntParameter(RunDataHeader* rd, ExprParams&) {
-  return Data(rd)->shape.*Field;
-}
-
-// All eight kinds are accepted, although the prompt names four.
-void SetPrimitiveType(RunDataHeader* rd, uint32_t, uint32_t) {
-  int32_t kind = FetchInt(rd);
-  if (kind < kCube) kind = kCube;
-  if (kind > kCapsule) kind = kCapsule;
-  PrimitiveRunData* d = Data(rd);
-  if (kind == d->Type) return;  // the same kind: no rebuild
-  d->Type = int16_t(kind);
-  MarkParametersChangedAndSync(rd);
-}
-
-int32_t PrimType(RunDataHeader* rd, ExprParams&) { return Data(rd)->Type; }
-
-// ---- material slots ----
-
-// The slot list grows only while an engine is there to be told. A material value below 0 (the -1
-// of an unknown material, or an address with its top bit set) is ignored.
-void LoadMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t material = FetchInt(rd);
-  const int32_t index = FetchInt(rd);
-  if (material < 0) return;
-  if (!node::EngineAlive<PrimitiveNode>(rd)) return;
-  if (index < 0) return;
-  MaterialSlotList* slots = Data(rd)->MaterialSlots;
-  if (!GrowToHoldSlot(slots, index)) return;  // no room for such an index: nothing changes
-  SetSlot(slots, index, material);
-  EngineMessageBlock request = node::NodeRequest<PrimitiveNode>(rd);
-  request.a = index;
-  request.extra = uint32_t(material);  // the engine reads the material record in place
-  node::SendNodeMessage<PrimitiveNode>(rd, MSG_SET_MATERIAL, request);
-}
-
-int32_t HasLoadedMaterialAt(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t index = FetchInt(rd);
-  const MaterialSlotList* slots = Data(rd)->MaterialSlots;
-  return HasSlot(slots, index) && SlotValue(slots, index) != 0 ? 1 : 0;
-}
-
-// A value of 0 matches an empty slot inside the list.
-int32_t HasLoadedMaterial(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t material = FetchInt(rd);
-  const int32_t index = FetchInt(rd);
-  const MaterialSlotList* slots = Data(rd)->MaterialSlots;
-  return HasSlot(slots, index) && SlotValue(slots, index) == material ? 1 : 0;
-}
-
-int32_t LoadedMaterial(RunDataHeader* rd, ExprParams& params) {
-  const int32_t index = params.Int();
-  const MaterialSlotList* slots = Data(rd)->MaterialSlots;
-  return HasSlot(slots, index) ? SlotValue(slots, index) : 0;
-}
-
-int32_t RequiredMaterialCount(RunDataHeader* rd, ExprParams&) {
-  EngineMessageBlock reply{};
-  if (!node::SendNodeMessage<PrimitiveNode>(rd, MSG_GET_REQUIRED_MATERIAL_COUNT, node::NodeRequest<PrimitiveNode>(rd),
-                                            &reply))
-    return 0;
-  return reply.a;
-}
-
-}  // namespace
 }  // namespace vx::primitive
 
 // ---------------------------------------------------------------- registration, in host order
@@ -420,16 +319,3 @@ void Destroy(RunDataHeader* rd) {
 }
 
 }  // namespace vx::plugin
-
-// The editor's position of the placed object, kept in the edit data; the run time never reads it.
-extern "C" VX_EXPORT void VX_STDCALL EditorDisplay(uint32_t, uint32_t, uint32_t placedObject, uint32_t editData,
-                                                   uint32_t) {
-  const auto* placed = vx::PointerFromWord<const uint8_t>(placedObject);
-  auto* edit = vx::PointerFromWord<vx::primitive::PrimitiveEditData>(editData);
-  if (placed == nullptr || edit == nullptr) return;
-  int32_t x, y;
-  std::memcpy(&x, placed + 4, sizeof x);
-  std::memcpy(&y, placed + 8, sizeof y);
-  edit->EditorX = float(x);
-  edit->EditorY = float(y);
-}
