@@ -34,6 +34,7 @@
 #include "testkit/gdi32_standin.h"
 #include "testkit/tavrel_standin.h"
 #include "testkit/user32_standin.h"
+#include "vx_plugin_list.h"
 
 #ifndef VX_PLUGIN_DIR
 #error "VX_PLUGIN_DIR must name the folder of the plug-ins' shared objects"
@@ -871,14 +872,11 @@ void RegisterAll() {
   // baseline: the same for a library with the framework and the same registry
   // (entries of each kind, in order, with the same parameter counts) whose
   // routines do nothing, built from the plug-in's own registration lines.
-  const std::pair<const char*, const char*> kLoads[] = {
-      {"VorlanxLI", "VorlanxBaselineLI"}, {"VorlanxPR", "VorlanxBaselinePR"}, {"VorlanxMA", "VorlanxBaselineMA"},
-      {"VorlanxCA", "VorlanxBaselineCA"}, {"VorlanxMO", "VorlanxBaselineMO"}, {"VorlanxBI", "VorlanxBaselineBI"},
-      {"VorlanxIM", "VorlanxBaselineIM"}, {"Vorlanx2T", "VorlanxBaseline2T"}};
-  for (const auto& load : kLoads) {
-    for (const char* file : {load.second, load.first}) {
-      const std::string name =
-          (file == load.second ? "baseline load " + std::string(load.first) : "load " + std::string(file)) + "/1";
+  for (const vx::ShippedPlugin& shipped : vx::kShippedPlugins) {
+    const std::string plugin = shipped.file;
+    const std::string baseline = std::string("VorlanxBaseline") + shipped.code;
+    for (const std::string& file : {baseline, plugin}) {
+      const std::string name = (file == baseline ? "baseline load " + plugin : "load " + plugin) + "/1";
       benchmark::RegisterBenchmark(name.c_str(), [file](benchmark::State& state) {
         for (auto _ : state) {
           void* handle = Plugin::Open(file);
@@ -965,9 +963,8 @@ int PrintTable(const std::map<std::string, Result>& results) {
     }
   }
   row("movement step", "2000", "movement walks", nullptr, true);
-  for (const char* file :
-       {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA", "VorlanxMO", "VorlanxBI", "VorlanxIM", "Vorlanx2T"})
-    row(std::string("load ") + file, "1", std::string("baseline load ") + file, nullptr, false);
+  for (const vx::ShippedPlugin& shipped : vx::kShippedPlugins)
+    row(std::string("load ") + shipped.file, "1", std::string("baseline load ") + shipped.file, nullptr, false);
   // clang-format off
   std::printf(
       "\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"

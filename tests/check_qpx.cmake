@@ -4,12 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 #   - it imports only from Windows system libraries and the host's runtime library;
 #   - from the runtime library (Tavrel.dll) it imports, by ordinal, exactly the operations that
 #     image_bank/Tavrel.def names it as calling, and nothing by name.
-# Arguments: -DOBJDUMP= -DCODE= -DTABLE= -DDIST= -DTAVREL_DEF=
+# Arguments: -DOBJDUMP= -DCODE= -DFILE= -DTABLE= -DDIST= -DTAVREL_DEF=
+# (CODE and FILE: the plug-in's code and file name, from cmake/VxPlugins.cmake)
 
-set(names LI PR MA CA MO BI IM 2T)
-set(files VorlanxLI VorlanxPR VorlanxMA VorlanxCA VorlanxMO VorlanxBI VorlanxIM Vorlanx2T)
-list(FIND names ${CODE} index)
-list(GET files ${index} file)
+set(file ${FILE})
 set(qpx ${DIST}/${file}.qpx)
 if(NOT EXISTS ${qpx})
   message(FATAL_ERROR "${qpx} is missing: build the Windows plug-ins first")

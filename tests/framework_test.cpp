@@ -6,12 +6,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/messages.h"
 #include "framework/services.h"
 #include "testkit/engine.h"
 #include "testkit/host.h"
+#include "vx_plugin_list.h"
 
 using namespace vxt;
 using vx::AceKind;
@@ -83,14 +85,29 @@ const PluginRow kPlugins[] = {
     {"Vorlanx2T", "VX2T", 96, 0x10B11, 0x88, 1, 704, 1, 672, 1, 6, 4},
 };
 
+// The row of `rows` for each shipped plug-in, in the list's order; null for one the table lacks.
+template <typename Row, size_t N>
+std::vector<std::pair<const char*, const Row*>> RowsOfShippedPlugins(const Row (&rows)[N]) {
+  std::vector<std::pair<const char*, const Row*>> result;
+  for (const vx::ShippedPlugin& plugin : vx::kShippedPlugins) {
+    const Row* found = nullptr;
+    for (const Row& row : rows)
+      if (std::strcmp(row.name, plugin.file) == 0) found = &row;
+    result.emplace_back(plugin.file, found);
+  }
+  return result;
+}
+
 // A plug-in whose own entries have not arrived yet registers none at all.
 bool HasEntries(const vx::RunObjectInfos& infos) {
   return infos.numConditions != 0 || infos.numActions != 0 || infos.numExpressions != 0;
 }
 
 TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
-  for (const PluginRow& row : kPlugins) {
-    SCOPED_TRACE(row.name);
+  for (const auto& [file, found] : RowsOfShippedPlugins(kPlugins)) {
+    SCOPED_TRACE(file);
+    ASSERT_NE(found, nullptr) << "no expected values for " << file;
+    const PluginRow& row = *found;
     PluginLibrary lib(row.name);
     VX_SKIP_WITHOUT_REGISTRY(lib);
     vx::RunObjectInfos infos;
@@ -293,8 +310,10 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 TEST(Registry, EveryPluginsTablesFollowTheSharedRules) {
-  for (const TableRules& rules : kTableRules) {
-    SCOPED_TRACE(rules.name);
+  for (const auto& [file, found] : RowsOfShippedPlugins(kTableRules)) {
+    SCOPED_TRACE(file);
+    ASSERT_NE(found, nullptr) << "no table rules for " << file;
+    const TableRules& rules = *found;
     PluginLibrary lib(rules.name);
     VX_SKIP_WITHOUT_REGISTRY(lib);
     if (!HasEntries(lib.infos())) continue;
