@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/identifiers.h"
 #include "engine/messages.h"
 #include "framework/edit_data.h"
 #include "framework/plugin.h"
@@ -216,7 +217,7 @@ VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'B', 'I'),                        // identifier
+    kPluginIdBI,                                       // identifier
     uint16_t(sizeof(billboard::BillboardEditData)),    // editDataSize: 116
     0x911,                                             // objectFlags
     0,                                                 // extraFlags

@@ -5,6 +5,7 @@
 // matrices, picking and frame statistics are in view.cpp.
 #include <cstring>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/edit_data.h"
@@ -317,7 +318,7 @@ VX_EXPRESSION(EXPR_INT, "MousePickFM(", MousePickFM);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'C', 'A'),  // identifier
+    kPluginIdCA,                 // identifier
     136,                         // editDataSize
     0x910,                       // objectFlags
     0,                           // extraFlags

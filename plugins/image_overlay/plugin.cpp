@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/edit_data.h"
@@ -345,7 +346,7 @@ VX_EXPRESSION(EXPR_INT, "DestinationHeight(", DestinationHeightOf);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'I', 'M'),                  // identifier
+    kPluginIdIM,                                 // identifier
     sizeof(ImageOverlayEditData),                // editDataSize
     0xB11,                                       // objectFlags
     0x88,                                        // extraFlags

@@ -1,6 +1,7 @@
 // The light plug-in: point, spot and directional lights on the shared node core. Every setter
 // stores into the run data and, while attached to a live engine, sends `MSG_ATTACH_LIGHT` so that
 // the engine re-reads the whole record in place.
+#include "engine/identifiers.h"
 #include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
@@ -209,7 +210,7 @@ VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'L', 'I'),  // identifier
+    kPluginIdLI,                 // identifier
     132,                         // editDataSize
     0x901,                       // objectFlags
     0,                           // extraFlags

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/identifiers.h"
 #include "framework/edit_data.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
@@ -383,7 +384,7 @@ VX_EXPRESSION(EXPR_FLOAT, "AbsoluteFNormZ(", AbsoluteFaceNormalZ, EXPR_PARAM_NUM
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'P', 'R'),  // identifier
+    kPluginIdPR,                 // identifier
     176,                         // editDataSize
     0x911,                       // objectFlags
     0,                           // extraFlags
