@@ -25,6 +25,7 @@
 #include "engine/messages.h"
 #include "framework/records.h"
 #include "framework/registry.h"
+#include "framework/registry_view.h"
 #include "framework/services.h"
 #include "image_bank/tavrel.h"
 #include "platform/gdi32.h"
@@ -157,11 +158,6 @@ class BenchFrame {
 // ---------------------------------------------------------------- loading a
 // plug-in
 
-struct RegistryView {
-  const vx::AceTable* tables[3];
-  void (*setTeardownObserver)(vx::TeardownObserver);
-};
-
 class Plugin {
  public:
   explicit Plugin(const std::string& name) : name_(name) {
@@ -172,7 +168,7 @@ class Plugin {
     handle1_ = Sym<HandleFn>("HandleRunObject");
     destroy_ = Sym<DestroyFn>("DestroyRunObject");
     runDataSize_ = size_t(Sym<int32_t(VX_STDCALL*)(uint32_t, uint32_t)>("GetRunObjectDataSize")(0, 0));
-    view_ = Sym<const RegistryView* (*)()>("VxRegistryForTests")();
+    view_ = Sym<vx::RegistryViewExport>(vx::kRegistryViewExport)();
   }
   ~Plugin() { dlclose(handle_); }
   Plugin(const Plugin&) = delete;
@@ -233,7 +229,7 @@ class Plugin {
   void* handle_ = nullptr;
   vx::RunObjectInfos infos_{};
   size_t runDataSize_ = 0;
-  const RegistryView* view_ = nullptr;
+  const vx::RegistryView* view_ = nullptr;
   CreateFn create_ = nullptr;
   HandleFn handle1_ = nullptr;
   DestroyFn destroy_ = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "framework/registry_view.h"
 #include "framework/services.h"
 #include "testkit/engine.h"
 #include "testkit/host.h"
@@ -371,11 +372,7 @@ TEST(Registry, EntriesAreTornDownInReverseOrderAtUnload) {
     PluginLibrary lib("VorlanxTF");
     for (AceKind kind : {AceKind::Condition, AceKind::Action, AceKind::Expression})
       for (const vx::AceEntry* entry : lib.table(kind)) registered.push_back(entry);
-    struct View {
-      const vx::AceTable* tables[3];
-      void (*setTeardownObserver)(vx::TeardownObserver);
-    };
-    lib.Export<const View* (*)()>("VxRegistryForTests")()->setTeardownObserver(
+    lib.Export<vx::RegistryViewExport>(vx::kRegistryViewExport)()->setTeardownObserver(
         [](const vx::AceEntry* entry) { g_tornDown.push_back(entry); });
     g_tornDown.clear();
   }
