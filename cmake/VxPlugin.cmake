@@ -20,6 +20,10 @@ if(WIN32)
     DEPENDS ${VX_TAVREL_DEF}
     COMMENT "Import library of Tavrel.dll")
   add_custom_target(vx_tavrel_implib DEPENDS ${VX_TAVREL_IMPLIB})
+  # The shipped files carry no symbols or debug information (about half of each file is the debug
+  # information of the statically linked C++ runtime); it stays in the build tree, in a debug file
+  # beside each linked image, which the shipped file names in its .gnu_debuglink section.
+  find_program(VX_OBJCOPY NAMES i686-w64-mingw32-objcopy REQUIRED)
 endif()
 set(VX_EXPORT_TABLE ${PROJECT_SOURCE_DIR}/framework/exports.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VX_EXPORT_TABLE})
@@ -110,7 +114,9 @@ function(vx_add_plugin target)
     endif()
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_SOURCE_DIR}/dist
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${PROJECT_SOURCE_DIR}/dist/)
+      COMMAND ${VX_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+      COMMAND ${VX_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+              $<TARGET_FILE:${target}> ${PROJECT_SOURCE_DIR}/dist/$<TARGET_FILE_NAME:${target}>)
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so")
   endif()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/identifiers.h"
 #include "framework/records.h"
 
 // Defined in the plug-in itself: a call from position-independent code needs no GOT address.
@@ -12,9 +13,6 @@
 #endif
 
 namespace vx {
-
-constexpr uint32_t kEngineId = FourCC('V', 'X', 'E', 'N');
-constexpr uint32_t kEngineSideId = FourCC('V', 'X', 'M', 'E');
 
 // (creationId << 16) + sign-extended objectNumber, in wrapping 32-bit arithmetic.
 inline int32_t FixedValueOf(const RunDataHeader* object) {

@@ -3,6 +3,7 @@
 
 #include "framework/plugin.h"
 #include "framework/registry.h"
+#include "framework/registry_view.h"
 #include "framework/services.h"
 
 namespace vx {
@@ -136,12 +137,8 @@ void VX_STDCALL VxStubNone2(uint32_t, uint32_t) noexcept {}
   VX_EXPORT decltype(routine) name __attribute__((alias(#routine)));
 #include "vx_export_aliases.h"
 
-struct VxRegistryView {
-  const AceTable* tables[3];
-  void (*setTeardownObserver)(TeardownObserver);
-};
-VX_EXPORT const VxRegistryView* VxRegistryForTests() {
-  static const VxRegistryView view = {
+VX_EXPORT const RegistryView* VxRegistryForTests() {
+  static const RegistryView view = {
       {&Table(AceKind::Condition), &Table(AceKind::Action), &Table(AceKind::Expression)},
       &SetTeardownObserver};
   return &view;

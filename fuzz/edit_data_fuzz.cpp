@@ -3,6 +3,9 @@
 // it; the object is the one that the same bytes in the full layout, zero beyond the size, give; and
 // once destroyed it holds no font, image, surface, reader, file or memory block.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,15 +17,20 @@
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
 #include "testkit/standins/user32_standin.h"
+#include "vx_plugin_list.h"
 
 namespace {
 
-const char* const kPlugins[] = {"VorlanxLI", "VorlanxPR", "VorlanxMA", "VorlanxCA",
-                                "VorlanxMO", "VorlanxBI", "VorlanxIM", "Vorlanx2T"};
-constexpr size_t kPluginCount = sizeof kPlugins / sizeof kPlugins[0];
+// The first byte of an input picks the plug-in, by its place in the list of the shipped plug-ins.
+constexpr size_t kPluginCount = sizeof vx::kShippedPlugins / sizeof vx::kShippedPlugins[0];
 // Where each record's fixed fields end and the part whose length the size word alone gives (the
 // materials' records, the image overlay's ids, the text overlay's text) begins.
-constexpr size_t kTailOffset[kPluginCount] = {132, 176, 28, 136, 20, 116, 0x24, 0x5D};
+struct TailOffset {
+  const char* code;
+  size_t offset;
+};
+constexpr TailOffset kTailOffsets[] = {{"LI", 132}, {"PR", 176}, {"MA", 28},   {"CA", 136},
+                                       {"MO", 20},  {"BI", 116}, {"IM", 0x24}, {"2T", 0x5D}};
 // How far a size word may claim beyond the bytes given; the claim is zero-filled up to it.
 constexpr size_t kMostBeyond = 4096;
 
@@ -32,6 +40,14 @@ struct World {
   std::unique_ptr<vxt::StandInEngine> engine;
 };
 World* g_world = nullptr;
+size_t g_tailOffset[kPluginCount];
+
+size_t TailOffsetOf(const char* code) {
+  for (const TailOffset& t : kTailOffsets)
+    if (std::strcmp(t.code, code) == 0) return t.offset;
+  std::fprintf(stderr, "edit_data: no tail offset for plug-in %s\n", code);
+  std::abort();
+}
 
 // The run data that creation, a first frame and destruction leave, created in one fixed slot.
 std::vector<uint8_t> Lifecycle(vxt::PluginLibrary& lib, const void* editData) {
@@ -63,7 +79,10 @@ void CheckNothingHeld() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_world = new World;
-  for (size_t i = 0; i < kPluginCount; ++i) g_world->libs[i] = std::make_unique<vxt::PluginLibrary>(kPlugins[i]);
+  for (size_t i = 0; i < kPluginCount; ++i) {
+    g_world->libs[i] = std::make_unique<vxt::PluginLibrary>(vx::kShippedPlugins[i].file);
+    g_tailOffset[i] = TailOffsetOf(vx::kShippedPlugins[i].code);
+  }
   g_world->engine = std::make_unique<vxt::StandInEngine>(g_world->frame);
   vxt::ResetTavrel();
   vxt::ResetGdi();
@@ -92,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same record with every fixed field present, zero beyond its size, or all zero when it is
   // too short for its header; its variable part is as long as the stored one's.
-  const size_t fixedEnd = kTailOffset[data[0] % kPluginCount];
+  const size_t fixedEnd = g_tailOffset[data[0] % kPluginCount];
   const size_t referenceSize = std::max(storedSize, fixedEnd);
   std::vector<uint8_t> reference(std::max<size_t>(referenceSize, lib.infos().editDataSize), 0);
   if (storedSize >= sizeof(vx::EditDataHeader)) std::memcpy(reference.data(), stored.get(), storedSize);

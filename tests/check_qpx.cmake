@@ -3,13 +3,12 @@ cmake_minimum_required(VERSION 3.25)
 #   - it exports exactly the entry points of its plug-in, each under its plain name at its ordinal;
 #   - it imports only from Windows system libraries and the host's runtime library;
 #   - from the runtime library (Tavrel.dll) it imports, by ordinal, exactly the operations that
-#     platform/Tavrel.def names it as calling, and nothing by name.
-# Arguments: -DOBJDUMP= -DCODE= -DTABLE= -DDIST= -DTAVREL_DEF=
+#     platform/Tavrel.def names it as calling, and nothing by name;
+#   - it is stripped: no debug section (that stays in the build tree's debug file).
+# Arguments: -DOBJDUMP= -DCODE= -DFILE= -DTABLE= -DDIST= -DTAVREL_DEF=
+# (CODE and FILE: the plug-in's code and file name, from cmake/VxPlugins.cmake)
 
-set(names LI PR MA CA MO BI IM 2T)
-set(files VorlanxLI VorlanxPR VorlanxMA VorlanxCA VorlanxMO VorlanxBI VorlanxIM Vorlanx2T)
-list(FIND names ${CODE} index)
-list(GET files ${index} file)
+set(file ${FILE})
 set(qpx ${DIST}/${file}.qpx)
 if(NOT EXISTS ${qpx})
   message(FATAL_ERROR "${qpx} is missing: build the Windows plug-ins first")
@@ -118,5 +117,16 @@ list(SORT actual_tavrel COMPARE NATURAL)
 if(NOT actual_tavrel STREQUAL expected_tavrel)
   message(FATAL_ERROR "${file}.qpx runtime-library ordinals differ\n  expected: ${expected_tavrel}\n  imported: ${actual_tavrel}")
 endif()
+# The section table: a shipped file holds no debug information.
+execute_process(COMMAND ${OBJDUMP} -h ${qpx} OUTPUT_VARIABLE sections RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump -h failed on ${qpx}")
+endif()
+string(REGEX MATCHALL "\n +[0-9]+ +\.z?debug[^ \n]*" debug_sections "${sections}")
+if(debug_sections)
+  string(REGEX REPLACE "\n +[0-9]+ +" "" debug_sections "${debug_sections}")
+  message(FATAL_ERROR "${file}.qpx is not stripped: it holds ${debug_sections}")
+endif()
+
 list(LENGTH actual count)
 message(STATUS "${file}.qpx: ${count} exports at their ordinals; imports: ${imports}; Tavrel ordinals: ${actual_tavrel}")

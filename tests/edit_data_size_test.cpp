@@ -18,6 +18,7 @@
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
 #include "testkit/standins/user32_standin.h"
+#include "vx_plugin_list.h"
 
 using namespace vxt;
 
@@ -32,6 +33,18 @@ struct PluginCase {
 const PluginCase kPlugins[] = {{"VorlanxLI", 132}, {"VorlanxPR", 176}, {"VorlanxMA", 28}, {"VorlanxCA", 136},
                                {"VorlanxMO", 20},  {"VorlanxBI", 116}, {"VorlanxIM", 0x24}, {"Vorlanx2T", 0x5D}};
 void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
+constexpr size_t kNoTailOffset = size_t(-1);
+
+// One case per shipped plug-in; one missing from the table above has no tail offset, and fails.
+std::vector<PluginCase> ShippedCases() {
+  std::vector<PluginCase> cases;
+  for (const vx::ShippedPlugin& plugin : vx::kShippedPlugins) {
+    auto found = std::find_if(std::begin(kPlugins), std::end(kPlugins),
+                              [&](const PluginCase& c) { return std::strcmp(c.name, plugin.file) == 0; });
+    cases.push_back(found != std::end(kPlugins) ? *found : PluginCase{plugin.file, kNoTailOffset});
+  }
+  return cases;
+}
 
 constexpr size_t kHeaderSize = sizeof(vx::EditDataHeader);
 
@@ -48,6 +61,7 @@ class ShortEditData : public ::testing::TestWithParam<PluginCase> {
     ResetKernel32();
     ResetUser32();
     InstallTavrel(frame);
+    ASSERT_NE(GetParam().tailOffset, kNoTailOffset) << "no tail offset known for " << GetParam().name;
     lib = std::make_unique<PluginLibrary>(GetParam().name);
   }
 
@@ -120,7 +134,7 @@ TEST_P(ShortEditData, AHeaderOnlyRecordGivesTheZeroRecordsObject) {
   ExpectNothingHeld();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlugin, ShortEditData, ::testing::ValuesIn(kPlugins),
+INSTANTIATE_TEST_SUITE_P(EveryPlugin, ShortEditData, ::testing::ValuesIn(ShippedCases()),
                          [](const ::testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/messages.h"
+#include "framework/registry_view.h"
 #include "framework/services.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/host.h"
+#include "vx_plugin_list.h"
 
 using namespace vxt;
 using vx::AceKind;
@@ -84,14 +87,29 @@ const PluginRow kPlugins[] = {
     {"Vorlanx2T", "VX2T", 96, 0x10B11, 0x88, 1, 704, 1, 672, 1, 6, 4},
 };
 
+// The row of `rows` for each shipped plug-in, in the list's order; null for one the table lacks.
+template <typename Row, size_t N>
+std::vector<std::pair<const char*, const Row*>> RowsOfShippedPlugins(const Row (&rows)[N]) {
+  std::vector<std::pair<const char*, const Row*>> result;
+  for (const vx::ShippedPlugin& plugin : vx::kShippedPlugins) {
+    const Row* found = nullptr;
+    for (const Row& row : rows)
+      if (std::strcmp(row.name, plugin.file) == 0) found = &row;
+    result.emplace_back(plugin.file, found);
+  }
+  return result;
+}
+
 // A plug-in whose own entries have not arrived yet registers none at all.
 bool HasEntries(const vx::RunObjectInfos& infos) {
   return infos.numConditions != 0 || infos.numActions != 0 || infos.numExpressions != 0;
 }
 
 TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
-  for (const PluginRow& row : kPlugins) {
-    SCOPED_TRACE(row.name);
+  for (const auto& [file, found] : RowsOfShippedPlugins(kPlugins)) {
+    SCOPED_TRACE(file);
+    ASSERT_NE(found, nullptr) << "no expected values for " << file;
+    const PluginRow& row = *found;
     PluginLibrary lib(row.name);
     vx::RunObjectInfos infos;
     std::memset(&infos, 0xCC, sizeof infos);
@@ -302,8 +320,10 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 TEST(Registry, EveryPluginsTablesFollowTheSharedRules) {
-  for (const TableRules& rules : kTableRules) {
-    SCOPED_TRACE(rules.name);
+  for (const auto& [file, found] : RowsOfShippedPlugins(kTableRules)) {
+    SCOPED_TRACE(file);
+    ASSERT_NE(found, nullptr) << "no table rules for " << file;
+    const TableRules& rules = *found;
     PluginLibrary lib(rules.name);
     VX_SKIP_WITHOUT_REGISTRY(lib);
     if (!HasEntries(lib.infos())) continue;
@@ -361,11 +381,7 @@ TEST(Registry, EntriesAreTornDownInReverseOrderAtUnload) {
     PluginLibrary lib("VorlanxTF");
     for (AceKind kind : {AceKind::Condition, AceKind::Action, AceKind::Expression})
       for (const vx::AceEntry* entry : lib.table(kind)) registered.push_back(entry);
-    struct View {
-      const vx::AceTable* tables[3];
-      void (*setTeardownObserver)(vx::TeardownObserver);
-    };
-    lib.Export<const View* (*)()>("VxRegistryForTests")()->setTeardownObserver(
+    lib.Export<vx::RegistryViewExport>(vx::kRegistryViewExport)()->setTeardownObserver(
         [](const vx::AceEntry* entry) { g_tornDown.push_back(entry); });
     g_tornDown.clear();
   }

@@ -4,6 +4,9 @@
 # for a few seconds on its committed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The tests run as many at a time as the machine has cores (the test preset leaves it to CTest's
+# environment); set CTEST_PARALLEL_LEVEL to choose otherwise.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 tools/install-deps.sh
 cmake --workflow --preset windows-i686
 tools/fuzz.sh --ci

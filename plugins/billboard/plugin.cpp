@@ -5,6 +5,7 @@
 // record in place; the material alone travels in a message of its own. The setters, conditions and
 // expressions of the billboard's own settings are in billboard_settings.h; the editor's entry
 // points in editor_entry_points.cpp.
+#include "engine/identifiers.h"
 #include "engine/messages.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
@@ -133,7 +134,7 @@ VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'B', 'I'),                        // identifier
+    kPluginIdBI,                                       // identifier
     uint16_t(sizeof(billboard::BillboardEditData)),    // editDataSize
     0x911,                                             // objectFlags
     0,                                                 // extraFlags

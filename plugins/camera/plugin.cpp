@@ -6,6 +6,7 @@
 // camera's own settings are in camera_settings.h.
 #include <cstring>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/plugin.h"
@@ -185,7 +186,7 @@ VX_EXPRESSION(EXPR_INT, "MousePickFM(", MousePickFM);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'C', 'A'),  // identifier
+    kPluginIdCA,                 // identifier
     uint16_t(sizeof(camera::CameraEditData)),  // editDataSize
     0x910,                       // objectFlags
     0,                           // extraFlags

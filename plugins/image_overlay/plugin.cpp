@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <new>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/heap.h"
@@ -105,7 +106,7 @@ VX_EXPRESSION(EXPR_INT, "DestinationHeight(", DestinationHeightOf);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'I', 'M'),                  // identifier
+    kPluginIdIM,                                 // identifier
     sizeof(ImageOverlayEditData),                // editDataSize
     0xB11,                                       // objectFlags
     0x88,                                        // extraFlags

@@ -2,6 +2,7 @@
 // stores into the run data and, while attached to a live engine, sends `MSG_ATTACH_LIGHT` so that
 // the engine re-reads the whole record in place. The setters and expressions of the light's own
 // settings are in light_settings.h.
+#include "engine/identifiers.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
@@ -144,7 +145,7 @@ VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'L', 'I'),  // identifier
+    kPluginIdLI,                 // identifier
     uint16_t(sizeof(light::LightEditData)),  // editDataSize
     0x901,                       // objectFlags
     0,                           // extraFlags

@@ -2,6 +2,7 @@
 // in place through the addresses the game hands to primitives and billboards. The object draws
 // nothing and does no work per frame; it changes only through the game's actions and the engine's
 // shader-constants callback.
+#include "engine/identifiers.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "plugins/materials/material_access.h"
@@ -373,7 +374,7 @@ VX_EXPRESSION(EXPR_INT, "FourthTHeight(", TextureHeight<3>, EXPR_PARAM_NUMBER, k
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'M', 'A'),                                  // identifier
+    kPluginIdMA,                                                 // identifier
     uint16_t(materials::kEditDataFixedSize + sizeof(materials::MaterialRecord)),  // editDataSize: 1076
     0x901,                                                       // objectFlags
     0,                                                           // extraFlags

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "plugins/materials/constant_numbers.h"
 #include "plugins/materials/material_access.h"
@@ -16,7 +17,6 @@
 namespace vx::materials {
 namespace {
 
-constexpr uint32_t kMaterialsId = FourCC('V', 'X', 'M', 'A');
 // Set by the host while it runs the events of a raised condition.
 constexpr uint16_t kRaisedByObjectFlag = 0x0002;
 constexpr int32_t kMatrixValues = 16;
@@ -119,7 +119,7 @@ extern "C" int32_t VX_CDECL ShaderConstantsCallback(EngineMessageBlock* block) {
     if (block == nullptr) return 0;
     RunDataHeader* rd = PointerFromWord<RunDataHeader>(block->addressee);
     // Only a materials object has the fields written below.
-    if (rd == nullptr || rd->identifier != kMaterialsId) return 0;
+    if (rd == nullptr || rd->identifier != kPluginIdMA) return 0;
     MaterialsRunData* d = Data(rd);
     d->CallbackEngine = PointerFromWord<RunDataHeader>(block->subject);
     d->CallbackShaderServices = int32_t(block->extra);

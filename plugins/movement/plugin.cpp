@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/heap.h"
@@ -106,7 +107,7 @@ VX_EXPRESSION(EXPR_FLOAT, "XAngleBetween(", XAngle, POINTS_AB);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'M', 'O'),                  // identifier
+    kPluginIdMO,                                 // identifier
     sizeof(MovementEditData),                    // editDataSize
     0x901,                                       // objectFlags
     0,                                           // extraFlags

@@ -6,6 +6,7 @@
 // loaded_materials.cpp; the editor's entry point in editor_entry_points.cpp.
 #include <cstring>
 
+#include "engine/identifiers.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
@@ -281,7 +282,7 @@ VX_EXPRESSION(EXPR_FLOAT, "AbsoluteFNormZ(", AbsoluteFaceNormalZ, EXPR_PARAM_NUM
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', 'P', 'R'),  // identifier
+    kPluginIdPR,                 // identifier
     uint16_t(sizeof(primitive::PrimitiveEditData)),  // editDataSize
     0x911,                       // objectFlags
     0,                           // extraFlags

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/plugin.h"
@@ -64,7 +65,7 @@ VX_EXPRESSION(EXPR_INT, "ObjHeight(", ObjectHeightOf);
 namespace vx::plugin {
 
 const PluginConstants kConstants = {
-    FourCC('V', 'X', '2', 'T'),             // identifier
+    kPluginId2T,                            // identifier
     sizeof(TextOverlayEditData),            // editDataSize
     0x10B11,                                // objectFlags
     0x88,                                   // extraFlags

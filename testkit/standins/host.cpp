@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "framework/registry_view.h"
 #include "framework/services.h"
 #include "testkit/loader/pe_loader.h"
 #include "testkit/standins/win32_imports.h"
@@ -29,13 +30,6 @@ namespace vxt {
 using vx::RunHeader;
 
 // ---------------------------------------------------------------- plug-in library
-
-namespace {
-struct RegistryView {
-  const vx::AceTable* tables[3];
-  void (*setTeardownObserver)(vx::TeardownObserver);
-};
-}  // namespace
 
 PluginImage ProcessPluginImage() {
   static const PluginImage image = [] {
@@ -120,7 +114,7 @@ bool PluginLibrary::Owns(const void* p) const {
 }
 
 const vx::AceTable& PluginLibrary::table(vx::AceKind kind) const {
-  auto view = Export<const RegistryView* (*)()>("VxRegistryForTests");
+  auto view = Export<vx::RegistryViewExport>(vx::kRegistryViewExport);
   if (view == nullptr)
     throw std::logic_error(name_ + " (" + ImageName(image_) +
                            ") has no registry view: start the test with VX_SKIP_WITHOUT_REGISTRY(lib)");

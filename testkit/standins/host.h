@@ -11,6 +11,7 @@
 
 #include "framework/records.h"
 #include "framework/registry.h"
+#include "framework/registry_view.h"
 
 namespace vxt {
 
@@ -47,7 +48,7 @@ class PluginLibrary {
   // The registry as the plug-in built it: a test-only view that only the Linux twins export.
   // A test that reads it starts with VX_SKIP_WITHOUT_REGISTRY(lib).
   const vx::AceTable& table(vx::AceKind kind) const;
-  bool hasRegistry() const { return Symbol("VxRegistryForTests") != nullptr; }
+  bool hasRegistry() const { return Symbol(vx::kRegistryViewExport) != nullptr; }
   const std::string& name() const { return name_; }
   PluginImage image() const { return image_; }
   // Whether `p` lies in the plug-in's own code or static data.
