@@ -55,7 +55,7 @@ function(vx_generate_plugin_list header)
 
 #include <cstdint>
 
-#include \"framework/platform.h\"
+#include \"framework/abi.h\"
 
 namespace vx {
 
