@@ -3,6 +3,15 @@
 // require; the movement step; loading each plug-in against a library of the same registry.
 #pragma once
 
+#include <cstddef>
+
+#include "plugins/billboard/billboard_records.h"
+#include "plugins/camera/camera_records.h"
+#include "plugins/image_overlay/image_overlay_records.h"
+#include "plugins/light/light_records.h"
+#include "plugins/primitive/primitive_records.h"
+#include "plugins/text_overlay/records.h"
+
 namespace vxb {
 
 // ---------------------------------------------------------------- the
@@ -24,22 +33,22 @@ struct Subject {
 };
 
 inline const Subject kSubjects[] = {
-    {"light", "VorlanxLI", 0x82, "Set X Coordinate to %0", "AmbientColour(", "XPosition(", false, "baseline expression",
+    {"light", "VorlanxLI", int(offsetof(vx::light::LightEditData, AutoAdd)), "Set X Coordinate to %0", "AmbientColour(", "XPosition(", false, "baseline expression",
      "baseline query"},
-    {"primitive", "VorlanxPR", 0xAC, "Set X Coordinate to %0", "PrimType(", "XPosition(", false, "baseline expression",
+    {"primitive", "VorlanxPR", int(offsetof(vx::primitive::PrimitiveEditData, AutoAdd)), "Set X Coordinate to %0", "PrimType(", "XPosition(", false, "baseline expression",
      "baseline query"},
-    {"billboard", "VorlanxBI", 0x6E, "Set X Coordinate to %0", "Width(", "XPosition(", false, "baseline expression",
+    {"billboard", "VorlanxBI", int(offsetof(vx::billboard::BillboardEditData, AutoAddToEngine)), "Set X Coordinate to %0", "Width(", "XPosition(", false, "baseline expression",
      "baseline query"},
-    {"camera", "VorlanxCA", 0x85, "Set X Coordinate to %0", "AutoCull(", "XPosition(", false, "baseline expression",
+    {"camera", "VorlanxCA", int(offsetof(vx::camera::CameraEditData, AutoAdd)), "Set X Coordinate to %0", "AutoCull(", "XPosition(", false, "baseline expression",
      "baseline query"},
     {"materials", "VorlanxMA", -1, "Set Material %0's Type Data One to %1", "MaterialsTypeData(",
      "Set Vertex Shader Constant (One Float) (%0: %1)", false, "baseline expression 1", "baseline setter"},
     {"movement", "VorlanxMO", -1, "Set Node: %0's Movement speed to %1", "NodesMovementSpeed(",
      "%o : FPS Camera: %0 is falling due to gravity", true, "baseline lookup expression",
      "baseline lookup query"},
-    {"image overlay", "VorlanxIM", 0x14, "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
+    {"image overlay", "VorlanxIM", int(offsetof(vx::ImageOverlayEditData, AutoAddToEngine)), "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
      "baseline expression", nullptr},
-    {"text overlay", "Vorlanx2T", 0x18, "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
+    {"text overlay", "Vorlanx2T", int(offsetof(vx::TextOverlayEditData, AutoAddToEngine)), "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
      nullptr},
 };
 

@@ -3,6 +3,7 @@
 // it; the object is the one that the same bytes in the full layout, zero beyond the size, give; and
 // once destroyed it holds no font, image, surface, reader, file or memory block.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,14 @@
 
 #include "framework/records.h"
 #include "fuzz/fuzz_support.h"
+#include "plugins/billboard/billboard_records.h"
+#include "plugins/camera/camera_records.h"
+#include "plugins/image_overlay/image_overlay_records.h"
+#include "plugins/light/light_records.h"
+#include "plugins/materials/materials_records.h"
+#include "plugins/movement/movement_records.h"
+#include "plugins/primitive/primitive_records.h"
+#include "plugins/text_overlay/records.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
 #include "testkit/standins/host.h"
@@ -29,8 +38,16 @@ struct TailOffset {
   const char* code;
   size_t offset;
 };
-constexpr TailOffset kTailOffsets[] = {{"LI", 132}, {"PR", 176}, {"MA", 28},   {"CA", 136},
-                                       {"MO", 20},  {"BI", 116}, {"IM", 0x24}, {"2T", 0x5D}};
+constexpr TailOffset kTailOffsets[] = {
+    {"LI", sizeof(vx::light::LightEditData)},
+    {"PR", sizeof(vx::primitive::PrimitiveEditData)},
+    {"MA", vx::materials::kEditDataFixedSize},
+    {"CA", sizeof(vx::camera::CameraEditData)},
+    {"MO", sizeof(vx::movement::MovementEditData)},
+    {"BI", sizeof(vx::billboard::BillboardEditData)},
+    {"IM", offsetof(vx::ImageOverlayEditData, ImageIds)},
+    {"2T", offsetof(vx::TextOverlayEditData, Text)},
+};
 // How far a size word may claim beyond the bytes given; the claim is zero-filled up to it.
 constexpr size_t kMostBeyond = 4096;
 
