@@ -14,8 +14,10 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/services.h"
+#include "plugins/billboard/billboard_node.h"
 #include "plugins/billboard/billboard_records.h"
 #include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/node_plugin_fixture.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/kernel32_standin.h"
@@ -56,120 +58,69 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 uint32_t Bits(float f) { return vx::FloatBits(f); }
 
-// Every field distinct, collisions off, no automatic attachment, no transposition.
-BillboardEditData TypicalEdit() {
-  BillboardEditData e{};
-  e.Header.size = sizeof e;
-  e.Header.hostWord = 0x11111111;
-  e.Header.version = 2;
-  e.Position[0] = 1.5f;
-  e.Position[1] = -2.0f;
-  e.Position[2] = 3.25f;
-  e.EditorX = 640.0f;
-  e.EditorY = 480.0f;
-  std::memset(e.unused28, 0x77, sizeof e.unused28);
-  e.Visible = 1;
-  e.AutomaticCulling = 2;
-  e.DrawDebugData = 1;
-  e.UseCollisions = 0;
-  e.CollisionRadius[0] = 4.0f;
-  e.CollisionRadius[1] = 5.0f;
-  e.CollisionRadius[2] = 6.0f;
-  e.CollisionTranslation[0] = 0.5f;
-  e.CollisionTranslation[1] = 0.25f;
-  e.CollisionTranslation[2] = -0.5f;
-  e.Width = 32.0f;
-  e.Height = 16.0f;
-  e.TopVertexColour = 0x00FF8040;
-  e.TopVertexAlpha = 200;
-  e.BottomVertexColour = 0x00102030;
-  e.BottomVertexAlpha = 100;
-  e.AutoAddToEngine = 0;
-  e.Transpose2DMode = 0;
-  return e;
-}
-
 std::vector<uint8_t> BytesOf(const BillboardEditData& e) {
   const auto* p = reinterpret_cast<const uint8_t*>(&e);
   return std::vector<uint8_t>(p, p + sizeof e);
 }
 
-class Billboard : public ::testing::Test {
+// The billboard plug-in for the node plug-in fixture: nothing is created until a test calls Make().
+struct BillboardPlugin {
+  using Edit = BillboardEditData;
+  using Run = BillboardRunData;
+  using Node = vx::billboard::BillboardNode;
+  static constexpr const char* kName = "VorlanxBI";
+  static constexpr int32_t kHandle = ::kHandle;
+  static constexpr int kAddAction = A_ADD;
+  static constexpr unsigned kStandIns = kKernel32StandIn;
+  static constexpr bool kCreatedInSetUp = false;
+  // Every field distinct, collisions off, no automatic attachment, no transposition.
+  static BillboardEditData TypicalEdit() {
+    BillboardEditData e{};
+    e.Header.size = sizeof e;
+    e.Header.hostWord = 0x11111111;
+    e.Header.version = 2;
+    e.Position[0] = 1.5f;
+    e.Position[1] = -2.0f;
+    e.Position[2] = 3.25f;
+    e.EditorX = 640.0f;
+    e.EditorY = 480.0f;
+    std::memset(e.unused28, 0x77, sizeof e.unused28);
+    e.Visible = 1;
+    e.AutomaticCulling = 2;
+    e.DrawDebugData = 1;
+    e.UseCollisions = 0;
+    e.CollisionRadius[0] = 4.0f;
+    e.CollisionRadius[1] = 5.0f;
+    e.CollisionRadius[2] = 6.0f;
+    e.CollisionTranslation[0] = 0.5f;
+    e.CollisionTranslation[1] = 0.25f;
+    e.CollisionTranslation[2] = -0.5f;
+    e.Width = 32.0f;
+    e.Height = 16.0f;
+    e.TopVertexColour = 0x00FF8040;
+    e.TopVertexAlpha = 200;
+    e.BottomVertexColour = 0x00102030;
+    e.BottomVertexAlpha = 100;
+    e.AutoAddToEngine = 0;
+    e.Transpose2DMode = 0;
+    return e;
+  }
+};
+
+class Billboard : public NodePluginTest<BillboardPlugin> {
  protected:
-  static void SetUpTestSuite() { lib_ = new PluginLibrary("VorlanxBI"); }
-  static void TearDownTestSuite() {
-    delete lib_;
-    lib_ = nullptr;
-  }
-
-  void SetUp() override {
-    ResetKernel32();
-    // As a real engine: every attach message (re)registers the node and writes its handle.
-    engine.handlers[vx::MSG_ATTACH_BILLBOARD] = [](const EngineMessageBlock& request, EngineMessageBlock*) {
-      vx::PointerFromWord<BillboardRunData>(request.extra)->link.NodeHandle = kHandle;
-    };
-  }
-  void TearDown() override {
-    if (rd != nullptr && !destroyed) frame.Destroy(lib(), rd);
-    for (const std::string& e : frame.errors) ADD_FAILURE() << "host: " << e;
-    for (const std::string& e : Kernel32().errors) ADD_FAILURE() << "KERNEL32: " << e;
-    ResetKernel32();
-  }
-
-  PluginLibrary& lib() { return *lib_; }
-  void Make(const void* editData, int32_t x = 0, int32_t y = 0) { rd = frame.Create(lib(), editData, x, y); }
-  void Make() { Make(&edit); }
-  BillboardRunData& B() const { return *reinterpret_cast<BillboardRunData*>(rd); }
-
-  // Runs an action and checks that it fetched exactly the parameters it was given.
-  void Act(int action, std::vector<Param> params = {}, uint32_t p1 = 0) {
-    frame.Action(lib(), rd, action, std::move(params), p1);
-    EXPECT_EQ(frame.lastUnfetched, 0) << "action " << action;
-  }
-  // "Add to Vorlanx Engine (%0)" with the fixture's engine; the messages so far are forgotten.
-  void Attach() {
-    Act(A_ADD, {Object(engine.rd())});
-    ASSERT_EQ(B().link.NodeHandle, kHandle);
-    engine.messages.clear();
-  }
-  // The attach messages to `e` that carry a callback and this billboard's record.
-  int SyncsTo(const StandInEngine& e) const {
-    int n = 0;
-    for (const auto& m : e.Of(vx::MSG_ATTACH_BILLBOARD)) {
-      EXPECT_EQ(m.request.addressee, vx::Word(e.rd()));
-      EXPECT_EQ(m.request.extra, vx::Word(rd));
-      EXPECT_NE(m.request.subject, 0u) << "the node callback travels with every attach message";
-      EXPECT_FALSE(m.hadReply);
-      ++n;
-    }
-    return n;
-  }
-  int Syncs() const { return SyncsTo(engine); }
+  BillboardRunData& B() const { return R(); }
   // The plug-in's own fields (expressions mark their result in the header's flags word).
   std::vector<uint8_t> Snapshot() const {
     const auto* p = reinterpret_cast<const uint8_t*>(rd);
     return std::vector<uint8_t>(p + offsetof(BillboardRunData, reader), p + sizeof(BillboardRunData));
   }
-  float FloatExpr(int number, std::vector<Param> params = {}) {
-    return frame.FloatExpression(lib(), rd, number, std::move(params));
-  }
-  int32_t IntExpr(int number) { return frame.Expression(lib(), rd, number); }
-
-  Frame frame;
-  StandInEngine engine{frame};
-  BillboardEditData edit = TypicalEdit();
-  RunDataHeader* rd = nullptr;
-  bool destroyed = false;
-
- private:
-  static PluginLibrary* lib_;
 };
-PluginLibrary* Billboard::lib_ = nullptr;
 
 // ---------------------------------------------------------------- entry table and constants
 
 TEST_F(Billboard, EntriesInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib());
+  VX_SKIP_WITHOUT_REGISTRY(lib);
   using Row = KindedEntryRow;
   const AceKind C = AceKind::Condition, A = AceKind::Action, E = AceKind::Expression;
   const std::string kEngine = "Select Vorlanx Engine object";
@@ -283,12 +234,12 @@ TEST_F(Billboard, EntriesInHostNumbering) {
       {E, "ZCollisionLocation(", {1}, {kNode}, 2, false},
       {E, "FVLastCollision(", none, {}, 0, false},
   };
-  const vx::RunObjectInfos& infos = lib().infos();
+  const vx::RunObjectInfos& infos = lib.infos();
   ASSERT_EQ(infos.numConditions, 13);
   ASSERT_EQ(infos.numActions, 42);
   ASSERT_EQ(infos.numExpressions, 40);
   ASSERT_EQ(rows.size(), 95u);
-  CheckKindedEntries(lib(), rows);
+  CheckKindedEntries(lib, rows);
 }
 
 // ---------------------------------------------------------------- creation
@@ -351,7 +302,7 @@ TEST_F(Billboard, CreationTransposesTheCreationPosition) {
     EXPECT_EQ(B().node.Position[0], c.x);
     EXPECT_EQ(B().node.Position[1], c.y);
     EXPECT_EQ(B().node.Position[2], c.z);
-    frame.Destroy(lib(), rd);
+    frame.Destroy(lib, rd);
   }
   rd = nullptr;
 }
@@ -389,7 +340,7 @@ TEST_F(Billboard, CreationReadsAShortRecordOnlyAsFarAsItGoes) {
       EXPECT_EQ(B().node.AutoAddPending, c.hasAutoAdd ? 1 : 0);
       EXPECT_EQ(B().Transpose2DMode, c.hasMode ? 1 : 0);
       EXPECT_EQ(B().node.Position[0], c.hasMode ? 40.0f : 1.5f);
-      frame.Destroy(lib(), rd);
+      frame.Destroy(lib, rd);
     }
   }
   rd = nullptr;
@@ -407,17 +358,17 @@ TEST_F(Billboard, WithoutAReaderEveryExpressionAnswersZero) {
   B().reader = nullptr;
   for (int e = 0; e < kExpressionCount; ++e) {
     rd->flags = 0;
-    EXPECT_EQ(frame.Expression(lib(), rd, e), 0) << "expression " << e;
+    EXPECT_EQ(frame.Expression(lib, rd, e), 0) << "expression " << e;
   }
   EXPECT_TRUE(engine.messages.empty());
   Act(A_HEIGHT, {Float(9.0f)});
   EXPECT_EQ(B().Height, 9.0f);
   EXPECT_EQ(Syncs(), 1);
-  frame.Destroy(lib(), rd);  // frees no reader
+  frame.Destroy(lib, rd);  // frees no reader
   destroyed = true;
   // The reader the test took away, freed by the allocator that made it: the twin's operator new is
   // the program's, the .qpx's comes from its C runtime's malloc.
-  if (lib().image() == vxt::PluginImage::Qpx) {
+  if (lib.image() == vxt::PluginImage::Qpx) {
     std::free(reader);
   } else {
     delete reader;
@@ -436,7 +387,7 @@ TEST_F(Billboard, EachFrameTransposesTheObjectPositionAndResendsTheAttachMessage
   engine.messages.clear();
   rd->frameFlag = 0;
 
-  EXPECT_EQ(frame.Handle(lib(), rd), 2);
+  EXPECT_EQ(frame.Handle(lib, rd), 2);
   EXPECT_EQ(B().node.Position[0], -222.0f);
   EXPECT_EQ(B().node.Position[1], 111.0f);
   EXPECT_EQ(B().node.Position[2], 9.0f) << "the unmapped component keeps what the game set";
@@ -449,11 +400,11 @@ TEST_F(Billboard, EachFrameTransposesTheObjectPositionAndResendsTheAttachMessage
   EXPECT_EQ(seen[0], -222.0f) << "the engine reads the moved position";
 
   // Every frame, also without a move; a detached billboard still moves but tells nobody.
-  EXPECT_EQ(frame.Handle(lib(), rd), 2);
+  EXPECT_EQ(frame.Handle(lib, rd), 2);
   EXPECT_EQ(Syncs(), 2);
   engine.LeaveFrame();
   rd->x = 5;
-  EXPECT_EQ(frame.Handle(lib(), rd), 2);
+  EXPECT_EQ(frame.Handle(lib, rd), 2);
   EXPECT_EQ(B().node.Position[1], 5.0f);
 }
 
@@ -471,12 +422,12 @@ TEST_F(Billboard, PerFrameStepByMode) {
     const float before[3] = {B().node.Position[0], B().node.Position[1], B().node.Position[2]};
     rd->x = 30;
     rd->y = 100;
-    EXPECT_EQ(frame.Handle(lib(), rd), 2);
+    EXPECT_EQ(frame.Handle(lib, rd), 2);
     EXPECT_EQ(rd->frameFlag, c.mode != 0 ? 1 : 0);
     EXPECT_EQ(Syncs(), c.sends ? 1 : 0);
     EXPECT_EQ(B().node.Position[0], c.moves ? 30.0f : before[0]);
     EXPECT_EQ(B().node.Position[2], c.moves ? -100.0f : before[2]);
-    frame.Destroy(lib(), rd);
+    frame.Destroy(lib, rd);
     engine.messages.clear();
   }
   rd = nullptr;
@@ -487,14 +438,14 @@ TEST_F(Billboard, AutomaticAttachmentReachesEveryEngineOnceAndKeepsTheLast) {
   second.handlers = engine.handlers;
   edit.AutoAddToEngine = 1;
   Make();
-  EXPECT_EQ(frame.Handle(lib(), rd), 2);
+  EXPECT_EQ(frame.Handle(lib, rd), 2);
   EXPECT_EQ(SyncsTo(engine), 1);
   EXPECT_EQ(SyncsTo(second), 1);
   EXPECT_EQ(B().link.AttachedEngine, second.rd());
   EXPECT_EQ(B().node.AutoAddPending, 0);
-  frame.Handle(lib(), rd);
+  frame.Handle(lib, rd);
   EXPECT_EQ(engine.messages.size() + second.messages.size(), 2u) << "the scan runs once";
-  EXPECT_EQ(frame.Condition(lib(), rd, C_ADDED, {Int(second.fixedValue())}), 0) << "a VXME is no VXEN";
+  EXPECT_EQ(frame.Condition(lib, rd, C_ADDED, {Int(second.fixedValue())}), 0) << "a VXME is no VXEN";
 }
 
 // ---------------------------------------------------------------- setters that store only a change
@@ -656,7 +607,7 @@ TEST_F(Billboard, RotationAndScaleEntriesDoNothing) {
 
   // The host hands no parameters to fetch: the routines fetch none.
   for (int a : {A_ANGLE_X, A_ANGLE_Y, A_ANGLE_Z, A_SCALE_X, A_SCALE_Y, A_SCALE_Z, A_ROTATION, A_SCALE})
-    EXPECT_EQ(frame.Action(lib(), rd, a, {}), 0) << "action " << a;
+    EXPECT_EQ(frame.Action(lib, rd, a, {}), 0) << "action " << a;
   for (int e : {E_XROT, E_YROT, E_ZROT, E_XSCALE, E_YSCALE, E_ZSCALE, E_ABS_XROT, E_ABS_YROT, E_ABS_ZROT,
                 E_ABS_XSCALE, E_ABS_YSCALE, E_ABS_ZSCALE})
     EXPECT_EQ(Bits(FloatExpr(e)), Bits(0.0f)) << "expression " << e;
@@ -680,9 +631,9 @@ TEST_F(Billboard, LoadMaterialTellsTheEngineOnlyOfAChange) {
   EXPECT_FALSE(engine.messages[0].hadReply);
   EXPECT_EQ(B().LoadedMaterial, m1);
   EXPECT_EQ(IntExpr(E_LOADED_MATERIAL), m1);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_HAS_A_MATERIAL), 1);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_HAS_MATERIAL, {Int(m1)}), 1);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_HAS_MATERIAL, {Int(m2)}), 0);
+  EXPECT_EQ(frame.Condition(lib, rd, C_HAS_A_MATERIAL), 1);
+  EXPECT_EQ(frame.Condition(lib, rd, C_HAS_MATERIAL, {Int(m1)}), 1);
+  EXPECT_EQ(frame.Condition(lib, rd, C_HAS_MATERIAL, {Int(m2)}), 0);
 
   // Nothing new: the same address, an invalid index's -1, an address at or above 2 GiB.
   for (int32_t ignored : {m1, -1, int32_t(0x80001000u)}) Act(A_LOAD_MATERIAL, {Int(ignored)});
@@ -698,7 +649,7 @@ TEST_F(Billboard, LoadMaterialTellsTheEngineOnlyOfAChange) {
   EXPECT_EQ(sets[2].request.extra, 0u) << "0 clears the engine's material";
   EXPECT_EQ(sets[2].request.a, 0);
   EXPECT_EQ(B().LoadedMaterial, 0);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_HAS_A_MATERIAL), 0);
+  EXPECT_EQ(frame.Condition(lib, rd, C_HAS_A_MATERIAL), 0);
   EXPECT_EQ(engine.Of(vx::MSG_ATTACH_BILLBOARD).size(), 0u) << "the material travels alone";
 }
 
@@ -706,8 +657,8 @@ TEST_F(Billboard, MaterialGivenWithoutALiveEngineIsDropped) {
   Make();
   Act(A_LOAD_MATERIAL, {Int(0x0A001000)});
   EXPECT_EQ(B().LoadedMaterial, 0);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_HAS_A_MATERIAL), 0);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_HAS_MATERIAL, {Int(0)}), 1);
+  EXPECT_EQ(frame.Condition(lib, rd, C_HAS_A_MATERIAL), 0);
+  EXPECT_EQ(frame.Condition(lib, rd, C_HAS_MATERIAL, {Int(0)}), 1);
 
   // Attaching does not send it later, and an engine that has left hears nothing either.
   Attach();
@@ -728,7 +679,7 @@ TEST_F(Billboard, DestructionDetachesAndLeavesTheMaterialAlone) {
   Act(A_LOAD_MATERIAL, {Int(0x0A001000)});
   engine.messages.clear();
   // Called as the host calls it; the record is looked at before the host frees it.
-  auto destroy = lib().Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
+  auto destroy = lib.Export<int32_t(VX_STDCALL*)(RunDataHeader*, uint32_t)>("DestroyRunObject");
   EXPECT_EQ(destroy(rd, 0), 0);
   ASSERT_EQ(engine.codes(), std::vector<int32_t>{vx::MSG_DETACH_NODE});
   EXPECT_EQ(engine.messages[0].request.addressee, vx::Word(engine.rd()));
@@ -746,7 +697,7 @@ TEST_F(Billboard, DestructionWithAStaleEngineSendsNothing) {
   Make();
   Attach();
   engine.LeaveFrame();
-  frame.Destroy(lib(), rd);
+  frame.Destroy(lib, rd);
   destroyed = true;
   EXPECT_TRUE(engine.messages.empty());
 }
@@ -776,7 +727,7 @@ TEST_F(Billboard, CollisionCheckUsesTheBillboardRecordAndRaisesConditionsElevenA
   };
   std::vector<int32_t> lastHits;
   frame.OnRaise(rd, C_COLLIDED, [&] {
-    lastHits.push_back(frame.Expression(lib(), rd, E_FVLAST));
+    lastHits.push_back(frame.Expression(lib, rd, E_FVLAST));
     return 0;
   });
 
@@ -790,7 +741,7 @@ TEST_F(Billboard, CollisionCheckUsesTheBillboardRecordAndRaisesConditionsElevenA
   for (const auto& r : frame.raised) raised.push_back(r.number);
   EXPECT_EQ(raised, (std::vector<int32_t>{C_COLLIDED, C_COLLIDED_WITH, C_COLLIDED, C_COLLIDED_WITH}));
   EXPECT_EQ(lastHits, (std::vector<int32_t>{otherNode.fixedValue, thirdNode.fixedValue}));
-  EXPECT_EQ(frame.Condition(lib(), rd, C_COLLIDED_WITH, {Int(thirdNode.fixedValue)}), 1);
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(thirdNode.fixedValue)}), 1);
   EXPECT_EQ(FloatExpr(E_XLOCATION, {Int(otherNode.fixedValue)}), 7.0f);
   EXPECT_EQ(FloatExpr(E_COLLISION_YRADIUS), 8.0f);
 
@@ -813,14 +764,14 @@ TEST_F(Billboard, CollisionCheckUsesTheBillboardRecordAndRaisesConditionsElevenA
   EXPECT_EQ(lastHits, (std::vector<int32_t>{otherNode.fixedValue, thirdNode.fixedValue}));
 
   Act(A_COLLISIONS_OFF);
-  EXPECT_EQ(frame.Condition(lib(), rd, C_COLLIDED), 0);
+  EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED), 0);
 }
 
 // ---------------------------------------------------------------- editor entry points
 
 TEST_F(Billboard, EditorDisplayKeepsTheEditorPositionOnly) {
   using Display = void(VX_STDCALL*)(uint32_t, uint32_t, const void*, void*, uint32_t);
-  auto display = lib().Export<Display>("EditorDisplay");
+  auto display = lib.Export<Display>("EditorDisplay");
   ASSERT_NE(display, nullptr);
   vx::billboard::PlacedObject placed{0xDEAD, -12, 300};
   BillboardEditData e = TypicalEdit();
@@ -837,7 +788,7 @@ TEST_F(Billboard, EditorDisplayKeepsTheEditorPositionOnly) {
 class BillboardUpgrade : public Billboard {
  protected:
   uint32_t Upgrade(const void* stored) {
-    auto update = lib().Export<uint32_t(VX_STDCALL*)(uint32_t, const void*)>("UpdateEditStructure");
+    auto update = lib.Export<uint32_t(VX_STDCALL*)(uint32_t, const void*)>("UpdateEditStructure");
     return update(0xBAD, stored);
   }
 };
@@ -890,7 +841,7 @@ TEST_F(BillboardUpgrade, OlderAndOtherRecordsBecomeCurrentCopies) {
     // The upgraded record makes a working billboard.
     Make(BlockBytes(block), 3, 4);
     EXPECT_EQ(B().Transpose2DMode, c.expectedMode);
-    frame.Destroy(lib(), rd);
+    frame.Destroy(lib, rd);
     HostReleasesBlock(block);
     EXPECT_EQ(Kernel32().liveBlocks(), 0);
     ResetKernel32();

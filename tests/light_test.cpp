@@ -10,6 +10,7 @@
 
 #include "framework/services.h"
 #include "testkit/fixtures/entry_table.h"
+#include "testkit/fixtures/node_entry_rows.h"
 #include "testkit/fixtures/node_support.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/host.h"
@@ -24,110 +25,53 @@ namespace {
 
 using Row = EntryRow;
 
-const char kFixedValueOfEngine[] = "Enter Vorlanx Engine Fixed Value";
-const char kSelectEngine[] = "Select Vorlanx Engine object";
-const char kFixedValueOfNode[] = "Enter Fixed Value of Vorlanx Node";
+const std::vector<Row> kConditions = node_rows::Join({
+    {node_rows::AddedToEngine()},
+    node_rows::Placement(),
+    {node_rows::IsTrulyVisible(), node_rows::UsesCollisions(), node_rows::HasCollidedWithANode(),
+     node_rows::HasCollidedWithNode(0)},
+});
 
-const std::vector<Row> kConditions = {
-    {"%o : Added to Vorlanx Engine (%0)", {22}, {kFixedValueOfEngine}, 0x220},
-    {"%o : Has Parent Node", {}, {}, 0x220},
-    {"X position of %o %0", {23}, {"Compare X position to a value"}, 0x220},
-    {"Y position of %o %0", {23}, {"Compare Y position to a value"}, 0x220},
-    {"Z position of %o %0", {23}, {"Compare Z position to a value"}, 0x220},
-    {"%o : Is visible", {}, {}, 0x220},
-    {"%o : Is Drawing Debug Data", {}, {}, 0x220},
-    {"%o : Is truly visible", {}, {}, 0x220},
-    {"%o : Uses collisions", {}, {}, 0x220},
-    {"%o : Has collided with a node", {}, {}, 0},
-    {"%o : Has collided with node: %0", {22}, {"Enter Fixed Value of Vorlanx Node that the object may collide with"}, 0},
-};
-
-const std::vector<Row> kActions = {
-    {"Add to Vorlanx Engine (%0)", {1}, {kSelectEngine}, 0},
-    {"Remove from Vorlanx Engine (%0)", {1}, {kSelectEngine}, 0},
-    {"Set Parent Node to %0", {22}, {"Enter Fixed Value of an Vorlanx Node (0 for none)"}, 0},
-    {"Set X Coordinate to %0", {22}, {"Enter X Coordinate (decimal accepted)"}, 0},
-    {"Set Y Coordinate to %0", {22}, {"Enter Y Coordinate (decimal accepted)"}, 0},
-    {"Set Z Coordinate to %0", {22}, {"Enter Z Coordinate (decimal accepted)"}, 0},
-    {"Set X Angle to %0", {22}, {"Enter X Angle (decimal accepted)"}, 0},
-    {"Set Y Angle to %0", {22}, {"Enter Y Angle (decimal accepted)"}, 0},
-    {"Set Z Angle to %0", {22}, {"Enter Z Angle (decimal accepted)"}, 0},
-    {"Set X Scale to %0", {22}, {"Enter X Scale (decimal accepted)"}, 0},
-    {"Set Y Scale to %0", {22}, {"Enter Y Scale (decimal accepted)"}, 0},
-    {"Set Z Scale to %0", {22}, {"Enter Z Scale (decimal accepted)"}, 0},
-    {"Show", {}, {}, 0},
-    {"Hide", {}, {}, 0},
-    {"Set visibility to %0", {22}, {"Set visibility (0 = hide, 1 = show)"}, 0},
-    {"Set Automatic Culling mode to Box", {}, {}, 0},
-    {"Set Automatic Culling mode to Frustum Box", {}, {}, 0},
-    {"Set Automatic Culling mode to Frustum Sphere", {}, {}, 0},
-    {"Set Automatic Culling mode to Off", {}, {}, 0},
-    {"Set Automatic Culling mode to %0", {22},
-     {"Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)"}, 0},
-    {"Draw Debug Data: Off", {}, {}, 0},
-    {"Draw Debug Data: On", {}, {}, 0},
-    {"Draw Debug Data: %0", {22}, {"Set Draw Debug Data (0 = Off, 1 = On)"}, 0},
-    {"Set Ambient Colour to %0", {24}, {"Pick colour..."}, 0},
-    {"Set Diffuse Colour to %0", {24}, {"Pick colour..."}, 0},
-    {"Set Specular Colour to %0", {24}, {"Pick colour..."}, 0},
-    {"Set Radius to %0", {22}, {"Enter Radius (default: 100.0)"}, 0},
-    {"Light Type: Point", {}, {}, 0},
-    {"Light Type: Spot", {}, {}, 0},
-    {"Light Type: Directional", {}, {}, 0},
-    {"Light Type: %0", {22}, {"Set Light Type (0 = Point, 1 = Spot, 2 = Directional)"}, 0},
-    {"Set Spotlight Inner Cone Angle to %0", {22}, {"Enter Inner Cone Angle (default: 0.0)"}, 0},
-    {"Set Spotlight Outer Cone Angle to %0", {22}, {"Enter Outer Cone Angle (default: 45.0)"}, 0},
-    {"Set Constant Attenuation to %0", {22}, {"Enter Constant Attenuation Factor (default: 1.0)"}, 0},
-    {"Set Linear Attenuation to %0", {22}, {"Enter Linear Attenuation Factor (default: 0.0)"}, 0},
-    {"Set Quadratic Attenuation to %0", {22}, {"Enter Quadratic Attenuation Factor (default: 0.0)"}, 0},
-    {"Set Falloff to %0", {22}, {"Enter Falloff (default: 2.0)"}, 0},
-    {"Use Collisions: On", {}, {}, 0},
-    {"Use Collisions: Off", {}, {}, 0},
-    {"Use Collisions: %0", {22}, {"Set Use Collisions (0 = Off, 1 = On)"}, 0},
-    {"Set Collision X Radius to %0", {22}, {"Enter X Radius (decimal accepted)"}, 0},
-    {"Set Collision Y Radius to %0", {22}, {"Enter Y Radius (decimal accepted)"}, 0},
-    {"Set Collision Z Radius to %0", {22}, {"Enter Z Radius (decimal accepted)"}, 0},
-    {"Set Collision X Translation to %0", {22}, {"Enter X Translation (decimal accepted)"}, 0},
-    {"Set Collision Y Translation to %0", {22}, {"Enter Y Translation (decimal accepted)"}, 0},
-    {"Set Collision Z Translation to %0", {22}, {"Enter Z Translation (decimal accepted)"}, 0},
-    {"Set Position to %0, %1, %2", {22, 22, 22},
-     {"Enter X Coordinate (decimal accepted)", "Enter Y Coordinate (decimal accepted)",
-      "Enter Z Coordinate (decimal accepted)"}, 0},
-    {"Set Rotation to %0, %1, %2", {22, 22, 22},
-     {"Enter X Angle (decimal accepted)", "Enter Y Angle (decimal accepted)", "Enter Z Angle (decimal accepted)"}, 0},
-    {"Set Scale to %0, %1, %2", {22, 22, 22},
-     {"Enter X Scale (decimal accepted)", "Enter Y Scale (decimal accepted)", "Enter Z Scale (decimal accepted)"}, 0},
-};
+const std::vector<Row> kActions = node_rows::Join({
+    node_rows::AddAndRemove(),
+    node_rows::NodeSetters(),
+    {
+        {"Set Ambient Colour to %0", {24}, {"Pick colour..."}, 0},
+        {"Set Diffuse Colour to %0", {24}, {"Pick colour..."}, 0},
+        {"Set Specular Colour to %0", {24}, {"Pick colour..."}, 0},
+        {"Set Radius to %0", {22}, {"Enter Radius (default: 100.0)"}, 0},
+        {"Light Type: Point", {}, {}, 0},
+        {"Light Type: Spot", {}, {}, 0},
+        {"Light Type: Directional", {}, {}, 0},
+        {"Light Type: %0", {22}, {"Set Light Type (0 = Point, 1 = Spot, 2 = Directional)"}, 0},
+        {"Set Spotlight Inner Cone Angle to %0", {22}, {"Enter Inner Cone Angle (default: 0.0)"}, 0},
+        {"Set Spotlight Outer Cone Angle to %0", {22}, {"Enter Outer Cone Angle (default: 45.0)"}, 0},
+        {"Set Constant Attenuation to %0", {22}, {"Enter Constant Attenuation Factor (default: 1.0)"}, 0},
+        {"Set Linear Attenuation to %0", {22}, {"Enter Linear Attenuation Factor (default: 0.0)"}, 0},
+        {"Set Quadratic Attenuation to %0", {22}, {"Enter Quadratic Attenuation Factor (default: 0.0)"}, 0},
+        {"Set Falloff to %0", {22}, {"Enter Falloff (default: 2.0)"}, 0},
+    },
+    node_rows::CollisionSetters(),
+    {node_rows::SetPosition(), node_rows::SetRotation(), node_rows::SetScale()},
+});
 
 constexpr uint16_t I = 0, F = 2;
-const std::vector<Row> kExpressions = {
-    {"ParentNode(", {}, {}, I},           {"XPosition(", {}, {}, F},
-    {"YPosition(", {}, {}, F},            {"ZPosition(", {}, {}, F},
-    {"XRotation(", {}, {}, F},            {"YRotation(", {}, {}, F},
-    {"ZRotation(", {}, {}, F},            {"XScale(", {}, {}, F},
-    {"YScale(", {}, {}, F},               {"ZScale(", {}, {}, F},
-    {"AutoCull(", {}, {}, F},             {"AmbientColour(", {}, {}, I},
-    {"DiffuseColour(", {}, {}, I},        {"SpecularColour(", {}, {}, I},
-    {"Radius(", {}, {}, F},               {"LightType(", {}, {}, I},
-    {"SpotInnerCAngle(", {}, {}, F},      {"SpotOuterCAngle(", {}, {}, F},
-    {"ConstantAttenuation(", {}, {}, F},  {"LinearAttenuation(", {}, {}, F},
-    {"QuadraticAttenuation(", {}, {}, F}, {"Falloff(", {}, {}, F},
-    {"AbsoluteXPosition(", {}, {}, F},    {"AbsoluteYPosition(", {}, {}, F},
-    {"AbsoluteZPosition(", {}, {}, F},    {"AbsoluteXRotation(", {}, {}, F},
-    {"AbsoluteYRotation(", {}, {}, F},    {"AbsoluteZRotation(", {}, {}, F},
-    {"AbsoluteXScale(", {}, {}, F},       {"AbsoluteYScale(", {}, {}, F},
-    {"AbsoluteZScale(", {}, {}, F},       {"CollisionXRadius(", {}, {}, F},
-    {"CollisionYRadius(", {}, {}, F},     {"CollisionZRadius(", {}, {}, F},
-    {"CollisionXTranslation(", {}, {}, F}, {"CollisionYTranslation(", {}, {}, F},
-    {"CollisionZTranslation(", {}, {}, F},
-    {"XCollisionIntersection(", {1}, {kFixedValueOfNode}, F},
-    {"YCollisionIntersection(", {1}, {kFixedValueOfNode}, F},
-    {"ZCollisionIntersection(", {1}, {kFixedValueOfNode}, F},
-    {"XCollisionLocation(", {1}, {kFixedValueOfNode}, F},
-    {"YCollisionLocation(", {1}, {kFixedValueOfNode}, F},
-    {"ZCollisionLocation(", {1}, {kFixedValueOfNode}, F},
-    {"FVLastCollision(", {}, {}, I},
-};
+const std::vector<Row> kExpressions = node_rows::Join({
+    node_rows::Transform(),
+    {
+        {"AutoCull(", {}, {}, F},             {"AmbientColour(", {}, {}, I},
+        {"DiffuseColour(", {}, {}, I},        {"SpecularColour(", {}, {}, I},
+        {"Radius(", {}, {}, F},               {"LightType(", {}, {}, I},
+        {"SpotInnerCAngle(", {}, {}, F},      {"SpotOuterCAngle(", {}, {}, F},
+        {"ConstantAttenuation(", {}, {}, F},  {"LinearAttenuation(", {}, {}, F},
+        {"QuadraticAttenuation(", {}, {}, F}, {"Falloff(", {}, {}, F},
+    },
+    node_rows::AbsoluteTransform(),
+    node_rows::CollisionShape(),
+    node_rows::CollisionIntersections(),
+    node_rows::CollisionLocations(),
+    {node_rows::FVLastCollision()},
+});
 
 TEST(LightTable, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxLI");
