@@ -11,13 +11,6 @@
 #include "plugins/light/light_records.h"
 #include "plugins/light/light_settings.h"
 
-namespace vx::light {
-
-// The light's instance of the node sync.
-void SyncLightNode(RunDataHeader* rd, const RunDataHeader* engine) { node::SyncNode<LightNode>(rd, engine); }
-
-}  // namespace vx::light
-
 // ---------------------------------------------------------------- registration, in host order
 
 namespace {

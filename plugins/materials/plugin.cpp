@@ -33,7 +33,7 @@ const char* const kIndex = "Enter Material's Index";
 const char* const kEngine = "Enter Vorlanx Engine Fixed Value";
 const char* const kVariable = "Enter Variable's Name";
 
-// Conditions
+// Conditions; the shader-constants callback raises materials::kOnSetShaderConstantsCondition.
 VX_CONDITION(kRaisedConditionFlags, "%o : On Set Shader Constants for Material %0", OnSetShaderConstants, PARAM_NUMBER, kIndex);
 VX_CONDITION(kConditionFlags, "%o : First Texture is a Render Target for Material %0", SwitchIsOn<RenderTargetOf<0>>, PARAM_NUMBER, kIndex);
 VX_CONDITION(kConditionFlags, "%o : Second Texture is a Render Target for Material %0", SwitchIsOn<RenderTargetOf<1>>, PARAM_NUMBER, kIndex);

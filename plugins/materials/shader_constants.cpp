@@ -125,8 +125,8 @@ extern "C" int32_t VX_CDECL ShaderConstantsCallback(EngineMessageBlock* block) {
     d->CallbackShaderServices = int32_t(block->extra);
     d->CallbackMaterialIndex = block->a;
     d->CallbackNodeFixedValue = block->b;
-    // The host runs the events of condition 0 before this returns; they may send constants.
-    return RaiseOwnCondition(rd, 0);
+    // The host runs the events of the condition before this returns; they may send constants.
+    return RaiseOwnCondition(rd, kOnSetShaderConstantsCondition);
   } catch (...) {
     return 0;
   }

@@ -16,6 +16,10 @@ namespace vx::materials {
 
 // ---- shader constants ----
 
+// The condition that the shader-constants callback raises, by its number in the registration
+// list (plugin.cpp): "%o : On Set Shader Constants for Material %0".
+constexpr int32_t kOnSetShaderConstantsCondition = 0;
+
 // Condition 0 "%o : On Set Shader Constants for Material %0" (flags 0, raised by the callback).
 int32_t OnSetShaderConstants(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 

@@ -10,6 +10,8 @@
 
 namespace vx::movement {
 
+// The condition that a finished path raises, by its number in the registration list (plugin.cpp):
+// "%o : Node's: %0 Path Movement is complete".
 constexpr int32_t kPathCompleteCondition = 2;
 
 // One movement of a node that belongs to another object of the frame.

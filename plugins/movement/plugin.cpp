@@ -44,7 +44,8 @@ using namespace vx::movement;
       EXPR_PARAM_NUMBER, "Strafing speed (float)", EXPR_PARAM_NUMBER, "Vertical movement (1 = On, 0 = Off)"
 #define FALLING EXPR_PARAM_NUMBER, "Camera's FV", EXPR_PARAM_NUMBER, "Engine's FV"
 
-// Host numbering: conditions, then actions, then expressions, each in this order.
+// Host numbering: conditions, then actions, then expressions, each in this order. The movements
+// raise movement::kPathCompleteCondition.
 VX_CONDITION(kConditionFlags, "%o : Node: %0 has a Movement", HasMovement, NODE);
 VX_CONDITION(kConditionFlags, "%o : Node's: %0 Movement is paused", MovementIsPaused, NODE);
 VX_CONDITION(kRaisedConditionFlags, "%o : Node's: %0 Path Movement is complete", PathMovementIsComplete, NODE);
