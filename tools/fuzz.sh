@@ -21,7 +21,10 @@
 # the input to mutate, a floating-point fault in its choice of inputs), with no frame of a target
 # or of the code under test on the stack. Such a stop is reported as the engine's, its log and the
 # input libFuzzer wrote are kept, the input is replayed to show it passes, and the target runs
-# again for the rest of its time. Any other stop is a failure.
+# again for the rest of its time. Any other stop is a failure. These stops come with the timer
+# signal that libFuzzer sends itself every timeout/2+1 seconds to catch slow inputs, which seems to
+# leave the emulated floating-point unit broken when it lands inside the engine's arithmetic.
+# With a signal every second they come within a minute; with none, none came in 11 million runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -185,6 +188,7 @@ for target in "${targets[@]}"; do
 
     kind=$(stop_kind "$log")
     artifact=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
+    rm -f "$log.replay"
     if [ "$kind" = engine ] && [ -n "$artifact" ] && [ -f "$artifact" ] &&
        ! "$EMULATOR" "$build/fuzz/$target" "$artifact" >"$log.replay" 2>&1; then
       kind="ours: the input written at the engine's stop does not replay cleanly (see $log.replay)"
@@ -192,12 +196,19 @@ for target in "${targets[@]}"; do
     if [ "$kind" != engine ]; then
       echo "fuzz $target: BROKEN ($kind; see $log)"
       tail -n 40 "$log"
+      if [ -n "$artifact" ] && [ -f "$artifact" ] && [ ! -f "$log.replay" ]; then
+        if "$EMULATOR" "$build/fuzz/$target" "$artifact" >"$log.replay" 2>&1; then
+          echo "fuzz $target: its input $artifact passes when replayed alone (see $log.replay)"
+        else
+          echo "fuzz $target: its input $artifact fails again when replayed alone (see $log.replay)"
+        fi
+      fi
       failed=$kind
       break
     fi
 
     stops=$((stops + 1))
-    stamp=$(date +%Y%m%d-%H%M%S)
+    stamp=$(date +%Y%m%d-%H%M%S)-$attempt
     kept="$build/$target.engine-stop-$stamp.log"
     mv "$log" "$kept"
     rm -f "$log.replay"
@@ -210,10 +221,6 @@ for target in "${targets[@]}"; do
     echo "fuzz $target: the fuzzing engine stopped inside its own code after ${ran:-0} executions: not a" \
          "fault of the code under test ($note)"
     remaining=$((seconds - (SECONDS - started)))
-    if [ "$stops" -ge 5 ]; then
-      echo "fuzz $target: the engine stopped $stops times; not running it again"
-      break
-    fi
     [ "$remaining" -le 0 ] || echo "fuzz $target: running again for the remaining ${remaining}s"
   done
 
