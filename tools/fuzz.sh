@@ -23,8 +23,10 @@
 # input libFuzzer wrote are kept, the input is replayed to show it passes, and the target runs
 # again for the rest of its time. Any other stop is a failure. These stops come with the timer
 # signal that libFuzzer sends itself every timeout/2+1 seconds to catch slow inputs, which seems to
-# leave the emulated floating-point unit broken when it lands inside the engine's arithmetic.
-# With a signal every second they come within a minute; with none, none came in 11 million runs.
+# leave the emulated floating-point unit broken when it lands inside floating-point arithmetic:
+# with a signal every second they come within a minute; with none, none came in 11 million runs.
+# Landing inside a target's own arithmetic, the same signal can make a property fail on an input
+# that then passes when replayed alone: that stays a failure, and the replay below says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
