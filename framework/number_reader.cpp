@@ -101,6 +101,17 @@ double ReadNumber(const char* text, const char** end) {
       (IsHexDigit(p[2]) || (p[2] == '.' && IsHexDigit(p[3])))) {
     hex = true;
     digits = p + 2;
+    // An exponent mark must be followed by digits, after at most one sign; otherwise the number
+    // ends before the mark. The library's hexadecimal parser would take "p+-3" as an exponent.
+    const char* m = digits;
+    while (m < last && IsHexDigit(*m)) ++m;
+    if (m < last && *m == '.') ++m;
+    while (m < last && IsHexDigit(*m)) ++m;
+    if (m < last && (*m == 'p' || *m == 'P')) {
+      const char* q = m + 1;
+      if (q < last && (*q == '+' || *q == '-')) ++q;
+      if (!(q < last && IsDigit(*q))) last = m;
+    }
   }
 
   double value = 0.0;

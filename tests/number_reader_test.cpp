@@ -56,7 +56,8 @@ TEST_F(NumberReaderTest, ReadsEveryFormAsTheCLibraryDoes) {
       "nan(123)", "nan(abc_9)", "nan(", "nan()", "nan(1 2)", "nanx", "na",
       // hexadecimal forms
       "0x10", "0X1F", "-0x1.8p3", "0x1p-2", "0x.8", "0x1.", "0x", "0xg", "0x.", "0x.p1", "0x1p",
-      "0x1p+", "0x1P3", "0xABCDEFp-20", "0x1.fffffffffffff8p1023", "0x1p1024", "0x1p-1074",
+      "0x1p+", "0x1p+-3", "0x1p-+3", "0x1p--3", "0x1P+-3x", "-0x1.8p+-3", "0x.8p-+1", "0x1p+3",
+      "1e+-3", "1e-+3", "0x1P3", "0xABCDEFp-20", "0x1.fffffffffffff8p1023", "0x1p1024", "0x1p-1074",
       "0x1p-1075", "0x1.8p-1075", "0x1p-1080", "-0x1p5000", "0x0p99999", "0x0.0000000001p-1030",
       // rounding, range and long digit strings
       "0.1000000000000000055511151231257827", "9007199254740993", "9007199254740993.0000000001",
