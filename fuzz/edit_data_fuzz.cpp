@@ -48,8 +48,6 @@ constexpr TailOffset kTailOffsets[] = {
     {"IM", offsetof(vx::ImageOverlayEditData, ImageIds)},
     {"2T", offsetof(vx::TextOverlayEditData, Text)},
 };
-// How far a size word may claim beyond the bytes given; the claim is zero-filled up to it.
-constexpr size_t kMostBeyond = 4096;
 
 struct World {
   std::unique_ptr<vxt::PluginLibrary> libs[kPluginCount];
@@ -115,27 +113,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* given = data + 1;
   const size_t givenSize = size - 1;
 
-  uint32_t sizeWord = 0;
-  std::memcpy(&sizeWord, given, std::min(givenSize, sizeof sizeWord));
-  const size_t storedSize = sizeWord % (givenSize + kMostBeyond + 1);
-  // The stored record: exactly `storedSize` bytes (its size word always present), the bytes given,
-  // zero beyond them.
-  const size_t blockSize = std::max<size_t>(storedSize, sizeof(uint32_t));
-  std::unique_ptr<uint8_t[]> stored(new uint8_t[blockSize]());
-  std::memcpy(stored.get(), given, std::min(givenSize, blockSize));
-  const uint32_t word = uint32_t(storedSize);
-  std::memcpy(stored.get(), &word, sizeof word);
+  const vxf::StoredRecord stored = vxf::MakeStoredRecord(given, givenSize);
+  const size_t storedSize = stored.size;
 
   // The same record with every fixed field present, zero beyond its size, or all zero when it is
   // too short for its header; its variable part is as long as the stored one's.
   const size_t fixedEnd = g_tailOffset[data[0] % kPluginCount];
   const size_t referenceSize = std::max(storedSize, fixedEnd);
   std::vector<uint8_t> reference(std::max<size_t>(referenceSize, lib.infos().editDataSize), 0);
-  if (storedSize >= sizeof(vx::EditDataHeader)) std::memcpy(reference.data(), stored.get(), storedSize);
+  if (storedSize >= sizeof(vx::EditDataHeader)) std::memcpy(reference.data(), stored.bytes.get(), storedSize);
   const uint32_t referenceWord = uint32_t(referenceSize);
   std::memcpy(reference.data(), &referenceWord, sizeof referenceWord);
 
-  const std::vector<uint8_t> fromStored = Lifecycle(lib, stored.get());
+  const std::vector<uint8_t> fromStored = Lifecycle(lib, stored.bytes.get());
   CheckNothingHeld();
   const std::vector<uint8_t> fromFull = Lifecycle(lib, reference.data());
   CheckNothingHeld();

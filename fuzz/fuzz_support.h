@@ -3,6 +3,7 @@
 // that the sanitizer stops any read past them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,29 @@ inline std::unique_ptr<char[]> ExactPiece(const char* from, size_t length) {
   std::memcpy(text.get(), from, length);
   text[length] = '\0';
   return text;
+}
+
+// A stored edit-data record made from an input: its size word (the input's first bytes) taken
+// modulo the bytes given plus `kMostBeyond`, in a block of exactly that size (at least the word
+// itself, so the sanitizer stops any read past it) that holds the bytes given, zero beyond them,
+// with the word set to the size it claims.
+constexpr size_t kMostBeyond = 4096;
+struct StoredRecord {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size;       // what its size word says
+  size_t blockSize;  // what the block holds: the size, or the word alone when that is larger
+};
+inline StoredRecord MakeStoredRecord(const uint8_t* given, size_t givenSize) {
+  uint32_t sizeWord = 0;
+  std::memcpy(&sizeWord, given, std::min(givenSize, sizeof sizeWord));
+  StoredRecord r;
+  r.size = sizeWord % (givenSize + kMostBeyond + 1);
+  r.blockSize = std::max<size_t>(r.size, sizeof(uint32_t));
+  r.bytes.reset(new uint8_t[r.blockSize]());
+  std::memcpy(r.bytes.get(), given, std::min(givenSize, r.blockSize));
+  const uint32_t word = uint32_t(r.size);
+  std::memcpy(r.bytes.get(), &word, sizeof word);
+  return r;
 }
 
 // The same value: equal bits, or both NaN.

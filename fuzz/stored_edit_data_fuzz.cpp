@@ -18,7 +18,6 @@ namespace {
 using UpdateFn = uint32_t(VX_STDCALL*)(uint32_t, const void*);
 using EnumFn = int32_t(VX_STDCALL*)(uint32_t, void*, vx::HostEnumImageFn, vx::HostEnumImageFn, uint32_t, uint32_t);
 
-constexpr size_t kMostBeyond = 4096;
 constexpr uint32_t kCurrentVersion = 2;  // the billboard's and the materials' alike
 
 struct World {
@@ -106,21 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* given = data + 2;
   const size_t givenSize = size - 2;
 
-  uint32_t sizeWord = 0;
-  std::memcpy(&sizeWord, given, std::min(givenSize, sizeof sizeWord));
-  const size_t storedSize = sizeWord % (givenSize + kMostBeyond + 1);
-  const size_t blockSize = std::max<size_t>(storedSize, sizeof(uint32_t));
-  std::unique_ptr<uint8_t[]> stored(new uint8_t[blockSize]());
-  std::memcpy(stored.get(), given, std::min(givenSize, blockSize));
-  const uint32_t word = uint32_t(storedSize);
-  std::memcpy(stored.get(), &word, sizeof word);
+  const vxf::StoredRecord record = vxf::MakeStoredRecord(given, givenSize);
+  uint8_t* stored = record.bytes.get();
+  const size_t blockSize = record.blockSize;
 
   vxt::Kernel32().allocFlags.clear();
   switch (reader) {
-    case 0: Upgrade(*g_world->billboard, stored.get()); break;
-    case 1: Upgrade(*g_world->materials, stored.get()); break;
-    case 2: Enumerate(*g_world->materials, stored.get(), blockSize, refuseAt); break;
-    default: Enumerate(*g_world->overlay, stored.get(), blockSize, refuseAt); break;
+    case 0: Upgrade(*g_world->billboard, stored); break;
+    case 1: Upgrade(*g_world->materials, stored); break;
+    case 2: Enumerate(*g_world->materials, stored, blockSize, refuseAt); break;
+    default: Enumerate(*g_world->overlay, stored, blockSize, refuseAt); break;
   }
   return 0;
 }
