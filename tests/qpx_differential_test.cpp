@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
 #include "testkit/standins/user32_standin.h"
+#include "testkit/standins/win32_imports.h"
 
 namespace {
 
@@ -82,15 +82,9 @@ class Script {
     InstallTavrel(frame_);
     Tavrel().files[kImageFile] = EncodeTestImage(4, 3, 32, true, 0x00FF00FF);
     std::srand(1);  // both images draw the same numbers from the C library
-    pthread_attr_t attr;
-    void* stack = nullptr;
-    size_t stackSize = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      pthread_attr_getstack(&attr, &stack, &stackSize);
-      pthread_attr_destroy(&attr);
-    }
-    stackLow_ = stack;
-    stackHigh_ = static_cast<uint8_t*>(stack) + stackSize;
+    const win32::StackRange stack = win32::CurrentStackRange();
+    stackLow_ = stack.low;
+    stackHigh_ = stack.high;
     // Each message is written down while it is sent: the addresses in it name live records only then.
     // (Codes beyond the range are written down after the step, with whatever their addresses name then.)
     for (int32_t code = 0; code < 1024; ++code)

@@ -599,21 +599,26 @@ bool SameDll(const std::string& dll, const char* name) { return strcasecmp(dll.c
 
 // ---------------------------------------------------------------- public
 
+StackRange CurrentStackRange() {
+  pthread_attr_t attr;
+  void* stack = nullptr;
+  size_t stackSize = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &stack, &stackSize);
+    pthread_attr_destroy(&attr);
+  }
+  return {stack, static_cast<uint8_t*>(stack) + stackSize};
+}
+
 ThreadBlock* CurrentThreadBlock() {
   if (g_block == nullptr) {
     void* page = mmap(nullptr, sizeof(ThreadBlock), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) return nullptr;
     auto* block = static_cast<ThreadBlock*>(page);
     block->exceptionList = 0xFFFFFFFFu;  // the end of the structured-exception chain
-    pthread_attr_t attr;
-    void* stack = nullptr;
-    size_t stackSize = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      pthread_attr_getstack(&attr, &stack, &stackSize);
-      pthread_attr_destroy(&attr);
-    }
-    block->stackLimit = uint32_t(reinterpret_cast<uintptr_t>(stack));
-    block->stackBase = uint32_t(reinterpret_cast<uintptr_t>(stack) + stackSize);
+    const StackRange stack = CurrentStackRange();
+    block->stackLimit = uint32_t(reinterpret_cast<uintptr_t>(stack.low));
+    block->stackBase = uint32_t(reinterpret_cast<uintptr_t>(stack.high));
     block->self = uint32_t(reinterpret_cast<uintptr_t>(block));
     block->processId = uint32_t(getpid());
     block->threadId = uint32_t(syscall(SYS_gettid));

@@ -35,6 +35,14 @@ struct ThreadBlock {
 };
 static_assert(sizeof(ThreadBlock) == 0x1000);
 
+// The calling thread's stack: its lowest address and the address just past its top (both null
+// when the system does not say).
+struct StackRange {
+  void* low;
+  void* high;
+};
+StackRange CurrentStackRange();
+
 // The calling thread's block, made and loaded into FS on first use; null when the system refuses
 // the segment (no image can run then).
 ThreadBlock* CurrentThreadBlock();
