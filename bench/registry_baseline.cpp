@@ -1,8 +1,7 @@
-// The baseline of a plug-in's load: a library with the framework, the same
-// number of static entries of each kind as one plug-in, in the same order and
-// with the same number of parameters each (the lines come from that plug-in's
-// own registration, see bench/CMakeLists.txt), and routines that do nothing.
-// Loading it costs what the registry's rules make unavoidable for that plug-in.
+// The baseline of a plug-in's load: a library with the framework and the same registry as one
+// plug-in (the same entries of each kind, in the same order, with the same parameter types), whose
+// routines do nothing. Loading it costs what registering that plug-in's entries makes unavoidable.
+// Its lines are written by vx_registry_dump from the built plug-in (see bench/CMakeLists.txt).
 #include "framework/plugin.h"
 #include "framework/services.h"
 
@@ -16,6 +15,10 @@ int32_t BaselineCondition(RunDataHeader*, uint32_t, uint32_t) { return 0; }
 void BaselineAction(RunDataHeader*, uint32_t, uint32_t) {}
 int32_t BaselineExpression(RunDataHeader*, ExprParams&) { return 0; }
 
+// The generated lines, one static entry each, registered as a plug-in registers its own.
+#define VX_BASELINE_CONDITION(...) VX_CONDITION(kConditionFlags, "%o : Baseline", BaselineCondition, __VA_ARGS__);
+#define VX_BASELINE_ACTION(...) VX_ACTION("Baseline %0", BaselineAction, __VA_ARGS__);
+#define VX_BASELINE_EXPRESSION(...) VX_EXPRESSION(EXPR_INT, "Baseline(", BaselineExpression, __VA_ARGS__);
 #include VX_BASELINE_ENTRIES
 
 }  // namespace
