@@ -54,6 +54,28 @@ struct Script {
 };
 extern Script g_script;
 
+// A word of a row's parameters, worked out against the row's frame before the
+// row is measured. The words that change at every call alternate between two
+// values: some setters send only on a change.
+enum class Arg : uint8_t {
+  Float,    // 1.0, 2.0, 1.0, ... as a float's bits
+  Integer,  // 1, 2, 1, ...
+  Zero,     // the integer 0 (the first material, an index)
+  Half,     // 0.5 as a float's bits
+  Text,     // the address of the text "fade" (a shader constant's name)
+  Node,     // the fixed value of the frame's first host object
+  Engine,   // the fixed value of the frame's engine
+};
+
+// The parameters of one routine's calls, in fetch order.
+struct Args {
+  constexpr Args() = default;
+  constexpr explicit Args(Arg a) : count(1), words{a, a} {}
+  constexpr Args(Arg a, Arg b) : count(2), words{a, b} {}
+  int count = 0;
+  Arg words[2] = {Arg::Zero, Arg::Zero};
+};
+
 uint32_t VX_STDCALL HostFetchActionParam(RunDataHeader*, uint32_t, uint32_t);
 uint32_t VX_STDCALL HostFetchFirst(RunDataHeader*, uint32_t, int32_t);
 uint32_t VX_STDCALL HostFetchNext(RunDataHeader*, uint32_t, int32_t);
@@ -127,6 +149,19 @@ class BenchFrame {
   size_t ownSize_ = 0;
 };
 
+// The script of a routine's call in round `round` (0 or 1).
+std::vector<uint32_t> ScriptOf(const Args& args, const BenchFrame& frame, uint32_t round);
+
+// A routine as the host calls it through its routine arrays: a condition or an
+// action (the same shape) with two words, an expression with one.
+struct Routine {
+  constexpr Routine(vx::AceKind k, vx::ActionRoutine r) : kind(k), entry(r) {}
+  constexpr Routine(vx::ExpressionRoutine r) : kind(vx::AceKind::Expression), expression(r) {}
+  vx::AceKind kind;
+  vx::ActionRoutine entry = nullptr;
+  vx::ExpressionRoutine expression = nullptr;
+};
+
 // ---------------------------------------------------------------- loading a
 // plug-in
 
@@ -171,6 +206,16 @@ class Plugin {
       if (std::strcmp(table[i]->title, title) == 0) return int(i);
     throw std::runtime_error(name_ + " has no entry \"" + title + "\"");
   }
+  // The routine of the entry of `kind` with this title.
+  Routine Entry(vx::AceKind kind, const char* title) const {
+    switch (kind) {
+      case vx::AceKind::Condition: return Routine(kind, Condition(title));
+      case vx::AceKind::Action: return Routine(kind, Action(title));
+      case vx::AceKind::Expression: break;
+    }
+    return Routine(Expression(title));
+  }
+  const vx::RegistryView& registry() const { return *view_; }
   vx::ActionRoutine Action(const char* title) const { return infos_.actions[Number(vx::AceKind::Action, title)]; }
   vx::ConditionRoutine Condition(const char* title) const {
     return infos_.conditions[Number(vx::AceKind::Condition, title)];

@@ -47,9 +47,9 @@ int PrintTable(const std::map<std::string, Result>& results) {
     for (int size : kSizes) {
       const std::string n = std::to_string(size);
       const std::string label = s.label;
-      row(label + " setter", n, "baseline setter", nullptr, true);
-      row(label + " expression", n, s.expressionBaseline, nullptr, true);
-      if (s.query != nullptr) row(label + " query", n, s.queryBaseline, nullptr, true);
+      row(label + " setter", n, kBaselineSetter.name, nullptr, true);
+      row(label + " expression", n, s.expressionBaseline->name, nullptr, true);
+      if (s.query.title != nullptr) row(label + " query", n, s.queryBaseline->name, nullptr, true);
       row(label + " lifecycle", n, "baseline lifecycle " + label, "frame allocs", true);
     }
   }
@@ -59,7 +59,7 @@ int PrintTable(const std::map<std::string, Result>& results) {
   // clang-format off
   std::printf(
       "\nratio: time per call over its baseline's at the same size. Every baseline is a routine of the\n"
-      "same kind called the same way, doing only what the rules require of that row:\n"
+      "same kind called the same way, doing only what the rules in bench/baselines.h require of it:\n"
       "  setter      fetch the value, store it, walk the list to the engine at its end, zero one\n"
       "              block, call the engine (the materials' constant setter: the same);\n"
       "  expression  keep the reader's step and answer a stored value (one parameter fetched where\n"
@@ -77,8 +77,8 @@ int PrintTable(const std::map<std::string, Result>& results) {
       "              movement: its list, a rand() key and one frame's cursor read (six USER32 calls);\n"
       "  movement step  two liveness walks per movement;\n"
       "  load        a library with the framework and the plug-in's registry (the same entries of\n"
-      "              each kind in the same order, with the same parameter counts) whose routines do\n"
-      "              nothing, loaded, its routine arrays built, and unloaded.\n"
+      "              each kind in the same order, with the same parameter types, read from the built\n"
+      "              plug-in) whose routines do nothing, loaded, its routine arrays built, and unloaded.\n"
       "vs send: the same time over the bare walk to the engine, zeroed block and call.\n"
       "allocs: heap allocations per call (lifecycle: whole call/first frame).\n"
       "target: ratio <= 1.5, no allocation in a setter, expression, query or frame step.\n");

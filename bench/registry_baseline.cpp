@@ -1,7 +1,8 @@
 // The baseline of a plug-in's load: a library with the framework and the same registry as one
 // plug-in (the same entries of each kind, in the same order, with the same parameter types), whose
 // routines do nothing. Loading it costs what registering that plug-in's entries makes unavoidable.
-// Its lines are written by vx_registry_dump from the built plug-in (see bench/CMakeLists.txt).
+// Its lines are written by vx_registry_dump from the built plug-in (see bench/CMakeLists.txt), and
+// the benchmark refuses to run when this registry and the plug-in's differ.
 #include "framework/plugin.h"
 #include "framework/services.h"
 

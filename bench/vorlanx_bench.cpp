@@ -1,5 +1,5 @@
-// What the plug-ins' routines cost against the work that the message rules make
-// unavoidable, measured in the same run: per plug-in a setter, an expression
+// What the plug-ins' routines cost against the work that the rules (bench/baselines.h)
+// make unavoidable, measured in the same run: per plug-in a setter, an expression
 // answered from the run data, a query that asks the engine and creation + first
 // frame + destruction, in frames of 10, 1,000 and 10,000 objects with the
 // engine at the end of the list; the movement step; loading each plug-in.
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   vxt::Gdi().record = false;
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
+    CheckLoadBaselines();
     RegisterAll();
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
