@@ -126,7 +126,10 @@ void Use(const std::vector<uint32_t>& words) {
 
 // A setter, expression or query, a plug-in's or a baseline's, called as the
 // host calls it, its parameters alternating between the two rounds' scripts.
-void MeasureCalls(benchmark::State& state, RunDataHeader* self, Routine routine, const Scripts& scripts) {
+// One copy of the loop for both, so that the harness costs a row and its
+// baseline the same (loops of their own once gave the baselines a library call
+// per iteration for the script's copy that the plug-ins' rows did not pay).
+__attribute__((noinline)) void MeasureCalls(benchmark::State& state, RunDataHeader* self, Routine routine, const Scripts& scripts) {
   benchmark::DoNotOptimize(routine);  // called as through the host's arrays, never inlined
   uint32_t round = 0;
   switch (routine.kind) {
