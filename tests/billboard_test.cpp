@@ -119,8 +119,9 @@ class Billboard : public NodePluginTest<BillboardPlugin> {
 
 // ---------------------------------------------------------------- entry table and constants
 
-TEST_F(Billboard, EntriesInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib);
+using BillboardRegistry = Billboard;
+
+TEST_F(BillboardRegistry, EntriesInHostNumbering) {
   using Row = KindedEntryRow;
   const AceKind C = AceKind::Condition, A = AceKind::Action, E = AceKind::Expression;
   const std::string kEngine = "Select Vorlanx Engine object";

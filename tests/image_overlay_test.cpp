@@ -181,8 +181,9 @@ PluginLibrary* ImageOverlay::lib_ = nullptr;
 
 // ---------------------------------------------------------------- entry table
 
-TEST_F(ImageOverlay, EntriesInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib());
+using ImageOverlayRegistry = ImageOverlay;
+
+TEST_F(ImageOverlayRegistry, EntriesInHostNumbering) {
   const char* const kHotX = "X Coordinate of hot spot (100000 for centre, 110000 for right)";
   const char* const kHotY = "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)";
   using Row = KindedEntryRow;
