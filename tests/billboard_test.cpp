@@ -809,6 +809,7 @@ TEST_F(BillboardUpgrade, OlderAndOtherRecordsBecomeCurrentCopies) {
       {"a longer record", 1, 200, 200, 0},
       {"a size word negative as a signed number", 1, 0xFFFFFFF0u, 116, 0},
       {"a record shorter than the fields", 1, 60, 60, 0},
+      {"the header alone", 1, 20, 20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
