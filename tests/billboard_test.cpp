@@ -843,11 +843,11 @@ TEST_F(BillboardUpgrade, OlderAndOtherRecordsBecomeCurrentCopies) {
     Make(BlockBytes(block), 3, 4);
     EXPECT_EQ(B().Transpose2DMode, c.expectedMode);
     frame.Destroy(lib, rd);
+    rd = nullptr;  // a row that stops early must not leave TearDown a record destroyed already
     HostReleasesBlock(block);
     EXPECT_EQ(Kernel32().liveBlocks(), 0);
     ResetKernel32();
   }
-  rd = nullptr;
 }
 
 TEST_F(BillboardUpgrade, ACurrentOrHeaderlessRecordIsKept) {
