@@ -55,7 +55,7 @@ VX_CONDITION(kConditionFlags, "%o : Is Z Write Enabled for Material %0", SwitchI
 VX_CONDITION(kConditionFlags, "%o : Uses a Shader for Material %0", SwitchIsOn<Field<&R::UseShader>>, PARAM_NUMBER, kIndex);
 
 // Actions
-// Material list and type, actions 0-6
+// Material list and type
 VX_ACTION("Add New Material (%0)", AddMaterial, PARAM_TEXT, "Enter New Material's Name");
 VX_FORWARDING_ACTION("Copy Material from %0 to %1", CopyMaterial, PARAM_NUMBER, "Enter From Material's Index", PARAM_NUMBER, "Enter To Material's Index");
 VX_FORWARDING_ACTION("Remove Material %0", RemoveMaterial, PARAM_NUMBER, kIndex);
@@ -63,7 +63,7 @@ VX_ACTION("Set Material %0's Name to %1", RenameMaterial, PARAM_NUMBER, kIndex, 
 VX_ACTION("Set Material %0's Type to %1", SetLow16<Field<&R::Type>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type (see help file)");
 VX_ACTION("Set Material %0's Type Data One to %1", SetFloat<Field<&R::TypeDataOne>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type One Data (decimal accepted)");
 VX_ACTION("Set Material %0's Type Data Two to %1", SetFloat<Field<&R::TypeDataTwo>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type Two Data (decimal accepted)");
-// First texture, actions 7-35
+// First texture
 VX_ACTION("Set Material %0's First Texture as Render Target: Off", (SetFixed<RenderTargetOf<0>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture as Render Target: On", (SetFixed<RenderTargetOf<0>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture as Render Target: %1", SetSwitch<RenderTargetOf<0>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -93,7 +93,7 @@ VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp to Border", (Se
 VX_ACTION("Set Material %0's First Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<0>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<0>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's First Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<0>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Second texture, actions 36-64
+// Second texture
 VX_ACTION("Set Material %0's Second Texture as Render Target: Off", (SetFixed<RenderTargetOf<1>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture as Render Target: On", (SetFixed<RenderTargetOf<1>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture as Render Target: %1", SetSwitch<RenderTargetOf<1>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -123,7 +123,7 @@ VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp to Border", (S
 VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<1>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<1>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's Second Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<1>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Third texture, actions 65-93
+// Third texture
 VX_ACTION("Set Material %0's Third Texture as Render Target: Off", (SetFixed<RenderTargetOf<2>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture as Render Target: On", (SetFixed<RenderTargetOf<2>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture as Render Target: %1", SetSwitch<RenderTargetOf<2>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -153,7 +153,7 @@ VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp to Border", (Se
 VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<2>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<2>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's Third Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<2>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Fourth texture, actions 94-122
+// Fourth texture
 VX_ACTION("Set Material %0's Fourth Texture as Render Target: Off", (SetFixed<RenderTargetOf<3>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture as Render Target: On", (SetFixed<RenderTargetOf<3>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture as Render Target: %1", SetSwitch<RenderTargetOf<3>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -183,14 +183,14 @@ VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp to Border", (S
 VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<3>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<3>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's Fourth Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<3>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Colours and surface, actions 123-128
+// Colours and surface
 VX_ACTION("Set Material %0's Ambient Colour to %1", SetColour<Field<&R::AmbientColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Ambient Colour");
 VX_ACTION("Set Material %0's Diffuse Colour to %1", SetColour<Field<&R::DiffuseColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Diffuse Colour");
 VX_ACTION("Set Material %0's Specular Colour to %1", SetColour<Field<&R::SpecularColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Specular Colour");
 VX_ACTION("Set Material %0's Emissive Colour to %1", SetColour<Field<&R::EmissiveColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Emissive Colour");
 VX_ACTION("Set Material %0's Shininess to %1", SetFloat<Field<&R::Shininess>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Shininess (decimal accepted)");
 VX_ACTION("Set Material %0's Thickness to %1", SetFloat<Field<&R::Thickness>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Thickness (decimal accepted)");
-// Anti aliasing, actions 129-140
+// Anti aliasing
 VX_ACTION("Set Material %0's Anti Aliasing: Off", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingOff>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Anti Aliasing: Simple", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingSimple>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Anti Aliasing: Quality", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingQuality>), PARAM_NUMBER, kIndex);
@@ -203,7 +203,7 @@ VX_ACTION("Set Material %0's Anti Aliasing: Quality & Point Smooth", (SetFixed<F
 VX_ACTION("Set Material %0's Anti Aliasing: Full Basic", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingFullBasic>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Anti Aliasing: Alpha to Coverage", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingAlphaToCoverage>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Anti Aliasing: %1", (SetClamped<Field<&R::AntiAliasing>, kAntiAliasingOff, kAntiAliasingAlphaToCoverage>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anti Aliasing mode (see help file)");
-// Vertex colour material, actions 141-147
+// Vertex colour material
 VX_ACTION("Set Material %0's Vertex Colour Material: None", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourNone>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Colour Material: Diffuse", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourDiffuse>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Colour Material: Ambient", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourAmbient>), PARAM_NUMBER, kIndex);
@@ -211,7 +211,7 @@ VX_ACTION("Set Material %0's Vertex Colour Material: Defuse & Ambient", (SetFixe
 VX_ACTION("Set Material %0's Vertex Colour Material: Emissive", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourEmissive>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Colour Material: Specular", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourSpecular>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Colour Material: %1", (SetClamped<Field<&R::VertexColourMaterial>, kVertexColourNone, kVertexColourSpecular>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Vertex Colour Material mode (see help file)");
-// Switches, actions 148-186
+// Switches
 VX_ACTION("Set Material %0's Render Red Mask: On", (SetFixed<Field<&R::ColourMaskRed>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Render Red Mask: Off", (SetFixed<Field<&R::ColourMaskRed>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Render Red Mask: %1", SetSwitch<Field<&R::ColourMaskRed>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Red Mask (0 = Off, 1 = On)");
@@ -251,7 +251,7 @@ VX_ACTION("Set Material %0's Wireframe: %1", SetSwitch<Field<&R::Wireframe>>, PA
 VX_ACTION("Set Material %0's Z Write: On", (SetFixed<Field<&R::ZWrite>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Write: Off", (SetFixed<Field<&R::ZWrite>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Write: %1", SetSwitch<Field<&R::ZWrite>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Z Write (0 = Off, 1 = On)");
-// Z buffer, actions 187-195
+// Z buffer
 VX_ACTION("Set Material %0's Z Buffer: Off", (SetFixed<Field<&R::ZBuffer>, kZBufferOff>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Buffer: Less Equal", (SetFixed<Field<&R::ZBuffer>, kZBufferLessEqual>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Buffer: Equal", (SetFixed<Field<&R::ZBuffer>, kZBufferEqual>), PARAM_NUMBER, kIndex);
@@ -261,7 +261,7 @@ VX_ACTION("Set Material %0's Z Buffer: Greater Equal", (SetFixed<Field<&R::ZBuff
 VX_ACTION("Set Material %0's Z Buffer: Greater", (SetFixed<Field<&R::ZBuffer>, kZBufferGreater>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Buffer: Always", (SetFixed<Field<&R::ZBuffer>, kZBufferAlways>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Buffer: %1", (SetClamped<Field<&R::ZBuffer>, kZBufferOff, kZBufferAlways>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Z Buffer mode (see help file)");
-// Shaders, actions 196-217
+// Shaders
 VX_ACTION("Set Material %0's Uses A Shader: Off", (SetFixed<Field<&R::UseShader>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Uses A Shader: On", (SetFixed<Field<&R::UseShader>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Uses A Shader: %1", SetSwitch<Field<&R::UseShader>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Uses A Shader (0 = Off, 1 = On)");
@@ -284,7 +284,7 @@ VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0a", (SetFixed<Field
 VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0b", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader2_0b>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Pixel Shader Compile Target: 3.0", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader3_0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Pixel Shader Compile Target: %1", (SetClamped<Field<&R::PixelShaderTarget>, kPixelShader1_1, kPixelShader3_0>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Pixel Shader Compile Target (0 = 1.1, 1 = 1.2, 2 = 1.3, 3 = 1.4, 4 = 2.0, 5 = 2.0a, 6 = 2.0b, 7 = 3.0");
-// Shader constants, actions 218-231: no material index, sent during the engine's callback
+// Shader constants: no material index, sent during the engine's callback
 VX_ACTION("Set Vertex Shader Constant (One Float) (%0: %1)", SendShaderConstantOneFloat<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Float");
 VX_ACTION("Set Vertex Shader Constant (Two Floats) (%0: %1, %2)", SendShaderConstantTwoFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float");
 VX_ACTION("Set Vertex Shader Constant (Three Floats) (%0: %1, %2, %3)", SendShaderConstantThreeFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float", PARAM_NUMBER, "Enter 3rd Float");
@@ -299,7 +299,7 @@ VX_ACTION("Set Pixel Shader Constant (Four Floats) (%0: %1, %2, %3, %4)", SendSh
 VX_FORWARDING_ACTION("Set Pixel Shader Constant using a String (Matrix) (%0: %1)", SendShaderConstantMatrixString<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter 16 comma-separated floats (eg. 10.01,7.33,8 ... etc)");
 VX_ACTION("Set Pixel Shader Constant using a Memory Address (Matrix) (%0: %1)", SendShaderConstantMatrixAddress<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Memory Address of Matrix");
 VX_FORWARDING_ACTION("Set Pixel Shader Constant (Custom) (%0: %1)", SendShaderConstantList<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter Floats (eg. 10.01,7.33,8,11.12)");
-// Textures from other objects, actions 232-242
+// Textures from other objects, and the tangents switch
 VX_FORWARDING_ACTION("Load Material %0's First Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<0>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
 VX_FORWARDING_ACTION("Load Material %0's Second Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<1>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
 VX_FORWARDING_ACTION("Load Material %0's Third Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<2>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
