@@ -14,7 +14,7 @@
 //        ExprParamReader* reader;     // 0x27C
 //        int16_t Transpose2DMode;     // 0x280
 //        uint8_t unused282[10];
-//        node::NodeState node;        // 0x28C (the billboard embeds node::BillboardNodeState)
+//        node::NodeState node;        // 0x28C (the billboard embeds node::NodeStateWithoutRotationAndScale)
 //        ... the kind's own fields ...
 //        node::NodeLink link;         // 0x388: AttachedEngine, NodeHandle
 //        ...
