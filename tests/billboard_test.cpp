@@ -79,9 +79,8 @@ const std::vector<EntryRow> kExpressions = node_rows::Join({
     {node_rows::FVLastCollision()},
 });
 
-TEST(BillboardTable, EveryEntryInHostOrder) {
+TEST(BillboardRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxBI");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 95u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
