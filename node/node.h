@@ -10,8 +10,8 @@
 //    engine reads are checked beside the description:
 //
 //      struct PrimitiveRunData {
-//        HostHeader636 header;
-//        ExprParamReader* reader;     // 0x27C
+//        HostHeader636 Header;
+//        ExprParamReader* ParamReader;  // 0x27C
 //        int16_t Transpose2DMode;     // 0x280
 //        uint8_t unused282[10];
 //        node::NodeState node;        // 0x28C (the billboard embeds node::NodeStateWithoutRotationAndScale)

@@ -99,8 +99,8 @@ TEST_F(Billboard, CreationCopiesTheEditFieldsAndSendsNothing) {
 
   EXPECT_EQ(rd->x, 70);
   EXPECT_EQ(rd->y, -30);
-  ASSERT_NE(b.reader, nullptr);
-  EXPECT_EQ(b.reader->runData, rd);
+  ASSERT_NE(b.ParamReader, nullptr);
+  EXPECT_EQ(b.ParamReader->runData, rd);
   EXPECT_EQ(b.node.Position[0], 1.5f);
   EXPECT_EQ(b.node.Position[1], -2.0f);
   EXPECT_EQ(b.node.Position[2], 3.25f);
@@ -159,8 +159,8 @@ TEST_F(Billboard, WithoutAReaderEveryExpressionAnswersZero) {
   Act(A_WIDTH, {Float(7.0f)});
   ASSERT_EQ(Syncs(), 1);
   engine.messages.clear();
-  vx::ExprParamReader* const reader = B().reader;
-  B().reader = nullptr;
+  vx::ExprParamReader* const reader = B().ParamReader;
+  B().ParamReader = nullptr;
   for (int e = 0; e < kExpressionCount; ++e) {
     rd->flags = 0;
     EXPECT_EQ(frame.Expression(lib, rd, e), 0) << "expression " << e;
@@ -270,7 +270,7 @@ TEST_F(Billboard, DestructionDetachesAndLeavesTheMaterialAlone) {
   EXPECT_EQ(B().link.NodeHandle, 0);
   EXPECT_EQ(B().link.AttachedEngine, engine.rd());
   EXPECT_EQ(B().LoadedMaterial, 0x0A001000) << "no message clears the material";
-  EXPECT_EQ(B().reader, nullptr);
+  EXPECT_EQ(B().ParamReader, nullptr);
   frame.RemoveObject(rd);
   destroyed = true;
 }

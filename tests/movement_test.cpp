@@ -131,7 +131,7 @@ TEST(MovementRegistry, EveryEntryInHostOrder) {
 TEST_F(MovementTest, CreationSetsTheListTheCacheKeyAndTheCursorAndSendsNothing) {
   EXPECT_EQ(rd->x, 40);
   EXPECT_EQ(rd->y, 60);
-  EXPECT_NE(M().reader, nullptr);
+  EXPECT_NE(M().ParamReader, nullptr);
   ASSERT_NE(M().Movements, nullptr);
   EXPECT_GE(M().CachedOldX, 0);
   EXPECT_LE(M().CachedOldX, 32767);
@@ -159,7 +159,7 @@ TEST_F(MovementTest, HandleAnswersZeroAndDestructionFreesEveryMovementSilently) 
   destroyed = true;
   EXPECT_TRUE(engine.messages.empty()) << "the nodes stay where they are";
   EXPECT_EQ(M().Movements, nullptr);
-  EXPECT_EQ(M().reader, nullptr);
+  EXPECT_EQ(M().ParamReader, nullptr);
   if (HeapProbeAvailable()) {
     EXPECT_FALSE(HeapHolds(list));
   }

@@ -140,7 +140,7 @@ const PluginConstants kConstants = {
     0,                                                 // extraFlags
     uint16_t(billboard::kEditDataVersion),             // editDataVersion
     uint32_t(sizeof(billboard::BillboardRunData)),     // runDataSize
-    uint32_t(offsetof(billboard::BillboardRunData, reader)),  // headerSize
+    uint32_t(offsetof(billboard::BillboardRunData, ParamReader)),  // headerSize
     2,                                                 // HandleRunObject result
 };
 

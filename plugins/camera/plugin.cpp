@@ -192,7 +192,7 @@ const PluginConstants kConstants = {
     0,                           // extraFlags
     1,                           // editDataVersion
     uint32_t(sizeof(camera::CameraRunData)),   // runDataSize
-    uint32_t(offsetof(camera::CameraRunData, reader)),  // headerSize
+    uint32_t(offsetof(camera::CameraRunData, ParamReader)),  // headerSize
     0,                           // HandleRunObject result
 };
 

@@ -144,7 +144,7 @@ const PluginConstants kConstants = {
     0,                           // extraFlags
     1,                           // editDataVersion
     uint32_t(sizeof(light::LightRunData)),   // runDataSize
-    uint32_t(offsetof(light::LightRunData, reader)),  // headerSize
+    uint32_t(offsetof(light::LightRunData, ParamReader)),  // headerSize
     1,                           // HandleRunObject result
 };
 

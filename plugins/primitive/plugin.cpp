@@ -288,7 +288,7 @@ const PluginConstants kConstants = {
     0,                           // extraFlags
     1,                           // editDataVersion
     uint32_t(sizeof(primitive::PrimitiveRunData)),   // runDataSize
-    uint32_t(offsetof(primitive::PrimitiveRunData, reader)),  // headerSize
+    uint32_t(offsetof(primitive::PrimitiveRunData, ParamReader)),  // headerSize
     2,                           // HandleRunObject result
 };
 
