@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/messages.h"
 #include "framework/services.h"
 #include "plugins/image_overlay/image_overlay_records.h"
 
@@ -15,12 +14,6 @@ namespace vx::image_overlay {
 constexpr int32_t kNoSlot = -1;
 
 inline ImageOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<ImageOverlayRunData*>(rd); }
-
-inline EngineMessageBlock ImageRequest(const RunDataHeader* engine, RunDataHeader* rd) {
-  EngineMessageBlock request = NewRequest(engine);
-  request.subject = Word(rd);
-  return request;
-}
 
 // ---- the edit data (stored_image_ids.cpp) ----
 

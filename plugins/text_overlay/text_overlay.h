@@ -1,12 +1,11 @@
 // The text overlay's routines that live outside its registration unit: its text and the font and
 // colour the host reads and sets through its own entry points. The transparency and size routines
-// are in display_fields.h. All of them work on `TextOverlayRunData`.
+// are in transparency.h and framework/object_size.h. All of them work on `TextOverlayRunData`.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/messages.h"
 #include "framework/services.h"
 #include "platform/gdi32.h"
 #include "plugins/text_overlay/records.h"
@@ -14,12 +13,6 @@
 namespace vx::text_overlay {
 
 inline TextOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<TextOverlayRunData*>(rd); }
-
-inline EngineMessageBlock TextRequest(RunDataHeader* engine, RunDataHeader* rd) {
-  EngineMessageBlock request = NewRequest(engine);
-  request.subject = Word(rd);
-  return request;
-}
 
 // ---- the text (text.cpp) ----
 
