@@ -25,8 +25,8 @@ using namespace vxt;
 using vx::AceKind;
 using vx::EngineMessageBlock;
 using vx::ImageIdList;
-using vx::ImageOverlayEditData;
-using vx::ImageOverlayRunData;
+using vx::image_overlay::ImageOverlayEditData;
+using vx::image_overlay::ImageOverlayRunData;
 
 enum Condition { kAddedCondition, kCurrentCondition };
 enum Action {
@@ -138,7 +138,7 @@ class ImageOverlay : public ::testing::Test {
   static std::vector<uint16_t> Slots(RunDataHeader* rd) { return IdsOf(Data(rd)->ImageSlots); }
   static std::vector<uint16_t> Owned(RunDataHeader* rd) { return IdsOf(Data(rd)->OwnedImages); }
   static Rect RectOf(RunDataHeader* rd) {
-    const vx::DestinationRect& d = Data(rd)->Destination;
+    const vx::image_overlay::DestinationRect& d = Data(rd)->Destination;
     return {d.x, d.y, d.right, d.bottom};
   }
   void SetRect(RunDataHeader* rd, Rect r) {

@@ -9,7 +9,7 @@
 #include "image_bank/image_bank.h"
 #include "image_bank/image_id_list.h"
 
-namespace vx {
+namespace vx::image_overlay {
 
 // 40 bytes as registered; the ids run on past the fixed part when there are more than two, and the
 // header's size field holds the record's actual size.
@@ -72,5 +72,4 @@ static_assert(offsetof(ImageOverlayRunData, AttachedEngine) == 0x2C0);
 static_assert(offsetof(ImageOverlayRunData, AutoAddPending) == 0x2C4);
 static_assert(sizeof(ImageOverlayRunData) == 712);
 
-
-}  // namespace vx
+}  // namespace vx::image_overlay

@@ -8,7 +8,7 @@
 
 #include "framework/services.h"
 #include "platform/gdi32.h"
-#include "plugins/text_overlay/records.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 
 namespace vx::text_overlay {
 
