@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/services.h"
-#include "plugins/image_overlay/image_overlay.h"
+#include "plugins/image_overlay/image_overlay_records.h"
 
 namespace vx::image_overlay {
 

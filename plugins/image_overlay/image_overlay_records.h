@@ -49,6 +49,9 @@ static_assert(sizeof(DestinationRect) == 16);
 // Slot n holds the bank id of entry n; id 0 means no image.
 using ImageSlotList = ImageIdList;
 
+// The current slot when no image is shown.
+constexpr int32_t kNoSlot = -1;
+
 struct ImageOverlayRunData {
   HostHeader672 Header;            // 0x000
   ExprParamReader* ParamReader;    // 0x2A0
@@ -71,5 +74,7 @@ static_assert(offsetof(ImageOverlayRunData, CurrentSlot) == 0x2BC);
 static_assert(offsetof(ImageOverlayRunData, AttachedEngine) == 0x2C0);
 static_assert(offsetof(ImageOverlayRunData, AutoAddPending) == 0x2C4);
 static_assert(sizeof(ImageOverlayRunData) == 712);
+
+inline ImageOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<ImageOverlayRunData*>(rd); }
 
 }  // namespace vx::image_overlay

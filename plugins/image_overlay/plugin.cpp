@@ -16,8 +16,10 @@
 #include "framework/stored_edit_data.h"
 #include "image_bank/image_bank.h"
 #include "plugins/image_overlay/destination.h"
-#include "plugins/image_overlay/image_overlay.h"
+#include "plugins/image_overlay/image_loads.h"
 #include "plugins/image_overlay/image_overlay_records.h"
+#include "plugins/image_overlay/image_slots.h"
+#include "plugins/image_overlay/stored_image_ids.h"
 
 namespace vx::image_overlay {
 namespace {

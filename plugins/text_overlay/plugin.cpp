@@ -12,7 +12,8 @@
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "platform/gdi32.h"
-#include "plugins/text_overlay/text_overlay.h"
+#include "plugins/text_overlay/font_and_colour.h"
+#include "plugins/text_overlay/text.h"
 #include "plugins/text_overlay/text_overlay_records.h"
 #include "plugins/text_overlay/transparency.h"
 

@@ -54,4 +54,6 @@ static_assert(offsetof(TextOverlayRunData, AttachedEngine) == 0x2B4);
 static_assert(offsetof(TextOverlayRunData, AutoAddPending) == 0x2B8);
 static_assert(sizeof(TextOverlayRunData) == 704);
 
+inline TextOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<TextOverlayRunData*>(rd); }
+
 }  // namespace vx::text_overlay

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/services.h"
-#include "plugins/text_overlay/text_overlay.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 
 namespace vx::text_overlay {
 
