@@ -119,8 +119,9 @@ class Billboard : public NodePluginTest<BillboardPlugin> {
 
 // ---------------------------------------------------------------- entry table and constants
 
-TEST_F(Billboard, EntriesInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib);
+using BillboardRegistry = Billboard;
+
+TEST_F(BillboardRegistry, EntriesInHostNumbering) {
   using Row = KindedEntryRow;
   const AceKind C = AceKind::Condition, A = AceKind::Action, E = AceKind::Expression;
   const std::string kEngine = "Select Vorlanx Engine object";
@@ -809,6 +810,7 @@ TEST_F(BillboardUpgrade, OlderAndOtherRecordsBecomeCurrentCopies) {
       {"a longer record", 1, 200, 200, 0},
       {"a size word negative as a signed number", 1, 0xFFFFFFF0u, 116, 0},
       {"a record shorter than the fields", 1, 60, 60, 0},
+      {"the header alone", 1, 20, 20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -842,11 +844,11 @@ TEST_F(BillboardUpgrade, OlderAndOtherRecordsBecomeCurrentCopies) {
     Make(BlockBytes(block), 3, 4);
     EXPECT_EQ(B().Transpose2DMode, c.expectedMode);
     frame.Destroy(lib, rd);
+    rd = nullptr;  // a row that stops early must not leave TearDown a record destroyed already
     HostReleasesBlock(block);
     EXPECT_EQ(Kernel32().liveBlocks(), 0);
     ResetKernel32();
   }
-  rd = nullptr;
 }
 
 TEST_F(BillboardUpgrade, ACurrentOrHeaderlessRecordIsKept) {

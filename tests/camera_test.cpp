@@ -138,9 +138,8 @@ const std::vector<Row> kExpressions = node_rows::Join({
     },
 });
 
-TEST(CameraTable, EveryEntryInHostOrder) {
+TEST(CameraRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxCA");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size(), 12u);
   EXPECT_EQ(kActions.size(), 58u);
   EXPECT_EQ(kExpressions.size(), 62u);

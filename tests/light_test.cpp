@@ -73,9 +73,8 @@ const std::vector<Row> kExpressions = node_rows::Join({
     {node_rows::FVLastCollision()},
 });
 
-TEST(LightTable, EveryEntryInHostOrder) {
+TEST(LightRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxLI");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 104u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);

@@ -118,9 +118,8 @@ const std::vector<Row> kExpressions = {
     {"XAngleBetween(", kSixNumbers, kPoints, F},
 };
 
-TEST(MovementTable, EveryEntryInHostOrder) {
+TEST(MovementRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxMO");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 36u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);

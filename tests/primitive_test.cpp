@@ -162,9 +162,8 @@ const std::vector<Row> kExpressions = node_rows::Join({
     },
 });
 
-TEST(PrimitiveTable, EveryEntryInHostOrder) {
+TEST(PrimitiveRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxPR");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 177u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
