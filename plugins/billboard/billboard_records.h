@@ -14,7 +14,7 @@ namespace vx::billboard {
 struct BillboardRunData {
   HostHeader636 header;              // 0x000
   ExprParamReader* reader;           // 0x27C
-  node::BillboardNodeState node;     // 0x280 .. 0x327
+  node::NodeStateWithoutRotationAndScale node;  // 0x280 .. 0x327
   float Width;                       // 0x328
   float Height;                      // 0x32C
   uint32_t TopVertexColour;          // 0x330, the host's colour value, passed through unchanged
