@@ -10,7 +10,7 @@
 #include "plugins/image_overlay/image_overlay_records.h"
 #include "plugins/light/light_records.h"
 #include "plugins/primitive/primitive_records.h"
-#include "plugins/text_overlay/records.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 
 namespace vxb {
 
@@ -46,9 +46,9 @@ inline const Subject kSubjects[] = {
     {"movement", "VorlanxMO", -1, "Set Node: %0's Movement speed to %1", "NodesMovementSpeed(",
      "%o : FPS Camera: %0 is falling due to gravity", true, "baseline lookup expression",
      "baseline lookup query"},
-    {"image overlay", "VorlanxIM", int(offsetof(vx::ImageOverlayEditData, AutoAddToEngine)), "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
+    {"image overlay", "VorlanxIM", int(offsetof(vx::image_overlay::ImageOverlayEditData, AutoAddToEngine)), "Set Destination X Coordinate to %0", "DestinationX(", nullptr, false,
      "baseline expression", nullptr},
-    {"text overlay", "Vorlanx2T", int(offsetof(vx::TextOverlayEditData, AutoAddToEngine)), "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
+    {"text overlay", "Vorlanx2T", int(offsetof(vx::text_overlay::TextOverlayEditData, AutoAddToEngine)), "Set Transparency to %0", "Trans(", nullptr, false, "baseline expression",
      nullptr},
 };
 
