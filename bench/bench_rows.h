@@ -13,7 +13,7 @@
 #include "plugins/image_overlay/image_overlay_records.h"
 #include "plugins/light/light_records.h"
 #include "plugins/primitive/primitive_records.h"
-#include "plugins/text_overlay/records.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 #include "vx_plugin_list.h"
 
 namespace vxb {
@@ -90,13 +90,13 @@ constexpr Subject kSubjects[] = {
      {kCondition, "%o : FPS Camera: %0 is falling due to gravity", Args(Arg::Node, Arg::Engine)},
      &kBaselineLookupExpression, &kBaselineLookupQuery,
      {1, false, false, 0, false, false, true, true}, &StartMovement},  // the movement list
-    {"VorlanxIM", "image overlay", int(offsetof(vx::ImageOverlayEditData, AutoAddToEngine)),
+    {"VorlanxIM", "image overlay", int(offsetof(vx::image_overlay::ImageOverlayEditData, AutoAddToEngine)),
      {kAction, "Set Destination X Coordinate to %0", Args(Arg::Integer)},
      {kExpression, "DestinationX(", Args()},
      kNoQuery,
      &kBaselineExpression, nullptr,
      {2, true, false, 0, false, false, false, false}, nullptr},  // image-slot, owned-image lists
-    {"Vorlanx2T", "text overlay", int(offsetof(vx::TextOverlayEditData, AutoAddToEngine)),
+    {"Vorlanx2T", "text overlay", int(offsetof(vx::text_overlay::TextOverlayEditData, AutoAddToEngine)),
      {kAction, "Set Transparency to %0", Args(Arg::Integer)},
      {kExpression, "Trans(", Args()},
      kNoQuery,

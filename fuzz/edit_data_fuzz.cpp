@@ -19,7 +19,7 @@
 #include "plugins/materials/materials_records.h"
 #include "plugins/movement/movement_records.h"
 #include "plugins/primitive/primitive_records.h"
-#include "plugins/text_overlay/records.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
 #include "testkit/standins/host.h"
@@ -45,8 +45,8 @@ constexpr TailOffset kTailOffsets[] = {
     {"CA", sizeof(vx::camera::CameraEditData)},
     {"MO", sizeof(vx::movement::MovementEditData)},
     {"BI", sizeof(vx::billboard::BillboardEditData)},
-    {"IM", offsetof(vx::ImageOverlayEditData, ImageIds)},
-    {"2T", offsetof(vx::TextOverlayEditData, Text)},
+    {"IM", offsetof(vx::image_overlay::ImageOverlayEditData, ImageIds)},
+    {"2T", offsetof(vx::text_overlay::TextOverlayEditData, Text)},
 };
 
 struct World {

@@ -3,6 +3,8 @@
 // transposition. Included by node/node.h only.
 #pragma once
 
+#include "engine/attach.h"
+
 namespace vx::node {
 
 namespace detail {
@@ -78,18 +80,12 @@ void AdoptEngine(RunDataHeader* rd, RunDataHeader* engine) {
 
 template <typename K>
 RunDataHeader* AutoAttachOnce(RunDataHeader* rd) {
-  auto& s = StateOf<K>(rd);
-  if (s.AutoAddPending == 0) return nullptr;
-  s.AutoAddPending = 0;  // first, so that the scan runs once in the object's life
-  RunDataHeader* kept = nullptr;
-  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
+  return AttachToFrameEnginesOnce(rd, StateOf<K>(rd).AutoAddPending, [&](RunDataHeader* engine) {
     // Just found in the frame: no liveness test. A former engine is not told anything.
-    AdoptEngine<K>(rd, object);
-    kept = object;
-    SyncNode<K>(rd, object);
+    AdoptEngine<K>(rd, engine);
+    SyncNode<K>(rd, engine);
     return !K::kAutoAttachFirstEngineOnly;
   });
-  return kept;
 }
 
 template <typename K>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/messages.h"
-#include "plugins/text_overlay/records.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 #include "testkit/fixtures/entry_table.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
@@ -22,8 +22,8 @@ using namespace vxt;
 using vx::AceKind;
 using vx::EngineMessageBlock;
 using vx::LOGFONTA;
-using vx::TextOverlayEditData;
-using vx::TextOverlayRunData;
+using vx::text_overlay::TextOverlayEditData;
+using vx::text_overlay::TextOverlayRunData;
 
 enum Action { kAdd, kRemove, kSetText, kSetTransparency, kSetWidth, kSetHeight };
 enum Expression { kTextExpr, kTransExpr, kWidthExpr, kHeightExpr };

@@ -39,6 +39,10 @@ struct CameraNode : node::NodeKindDefaults {
   }
 };
 
+// The camera's instance of the node sync: `MSG_ATTACH_CAMERA`, after which the engine re-reads the
+// whole record, settings and picking requests included. Made once, in the registration unit.
+void SyncCameraNode(RunDataHeader* rd, const RunDataHeader* engine);
+
 // ---- where the engine reads the camera's node fields ----
 static_assert(VX_NODE_AT(CameraNode, Position) == 0x280);
 static_assert(VX_NODE_AT(CameraNode, Rotation) == 0x28C);

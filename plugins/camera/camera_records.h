@@ -128,4 +128,6 @@ static_assert(offsetof(StackIndicesText, length) == 16);
 static_assert(offsetof(StackIndicesText, capacity) == 20);
 static_assert(sizeof(StackIndicesText) == 24);
 
+inline CameraRunData* Data(RunDataHeader* rd) { return reinterpret_cast<CameraRunData*>(rd); }
+
 }  // namespace vx::camera

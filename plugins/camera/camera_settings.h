@@ -10,7 +10,7 @@
 #include "engine/messages.h"
 #include "framework/services.h"
 #include "node/node.h"
-#include "plugins/camera/camera.h"
+#include "plugins/camera/camera_node.h"
 #include "plugins/camera/camera_records.h"
 
 namespace vx::camera {

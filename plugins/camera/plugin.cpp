@@ -14,9 +14,11 @@
 #include "framework/stored_edit_data.h"
 #include "node/node.h"
 #include "platform/tavrel.h"
-#include "plugins/camera/camera.h"
+#include "plugins/camera/camera_node.h"
 #include "plugins/camera/camera_records.h"
 #include "plugins/camera/camera_settings.h"
+#include "plugins/camera/stack.h"
+#include "plugins/camera/view.h"
 
 namespace vx::camera {
 

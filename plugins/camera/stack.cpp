@@ -2,13 +2,16 @@
 // plain add and remove of the other node kinds. The stack messages name the camera by the address of
 // its run data, the positions query by its node handle. Every entry uses the engine that the host
 // has just selected or that a fixed value has just found, not necessarily the attached one.
+#include "plugins/camera/stack.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "node/node.h"
-#include "plugins/camera/camera.h"
+#include "plugins/camera/camera_node.h"
+#include "plugins/camera/camera_records.h"
 
 namespace vx::camera {
 

@@ -2,13 +2,16 @@
 // picking, and the frame statistics. Matrices come back as the address of 16 floats in the engine's
 // memory. Picking and statistics have no message of their own: the camera stores its requests,
 // re-sends `MSG_ATTACH_CAMERA`, and reads what the engine wrote into the record during that message.
+#include "plugins/camera/view.h"
+
 #include <cstring>
 #include <string>
 
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "node/node.h"
-#include "plugins/camera/camera.h"
+#include "plugins/camera/camera_node.h"
+#include "plugins/camera/camera_records.h"
 #include "plugins/camera/matrix_text.h"
 
 namespace vx::camera {

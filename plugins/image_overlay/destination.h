@@ -1,12 +1,11 @@
-// The destination rectangle the engine draws the current image into, and the object's own size:
-// their setters and expressions. Inline, as the registration unit instantiates them: the host may
-// call these at every frame.
+// The destination rectangle the engine draws the current image into: its setters and expressions.
+// Inline, as the registration unit instantiates them: the host may call these at every frame.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/services.h"
-#include "plugins/image_overlay/image_overlay.h"
+#include "plugins/image_overlay/image_overlay_records.h"
 
 namespace vx::image_overlay {
 
@@ -18,9 +17,6 @@ inline int32_t RectWidth(const DestinationRect& r) { return Sub(r.right, r.x); }
 inline int32_t RectHeight(const DestinationRect& r) { return Sub(r.bottom, r.y); }
 
 // ---- actions ----
-
-inline void SetObjectWidth(RunDataHeader* rd, uint32_t, uint32_t) { rd->width = FetchInt(rd); }
-inline void SetObjectHeight(RunDataHeader* rd, uint32_t, uint32_t) { rd->height = FetchInt(rd); }
 
 inline void SetDestinationX(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t value = FetchInt(rd);
@@ -48,8 +44,6 @@ inline void SetDestinationHeight(RunDataHeader* rd, uint32_t, uint32_t) {
 
 // ---- expressions ----
 
-inline int32_t ObjectWidthOf(RunDataHeader* rd, ExprParams&) { return rd->width; }
-inline int32_t ObjectHeightOf(RunDataHeader* rd, ExprParams&) { return rd->height; }
 inline int32_t DestinationXOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->Destination.x; }
 inline int32_t DestinationYOf(RunDataHeader* rd, ExprParams&) { return Data(rd)->Destination.y; }
 inline int32_t DestinationWidthOf(RunDataHeader* rd, ExprParams&) { return RectWidth(Data(rd)->Destination); }

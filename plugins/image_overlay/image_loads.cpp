@@ -1,6 +1,8 @@
 // The three loads into a slot: a new bank image from an image file, from one image of a Surface
 // object, or from a capture of the frame window under an object. The object owns every bank image a
 // load makes (image_bank/) and deletes a slot's own image when the slot is loaded again.
+#include "plugins/image_overlay/image_loads.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -8,7 +10,8 @@
 #include "image_bank/surface_object.h"
 #include "platform/tavrel.h"
 #include "plugins/image_overlay/destination.h"
-#include "plugins/image_overlay/image_overlay.h"
+#include "plugins/image_overlay/image_overlay_records.h"
+#include "plugins/image_overlay/image_slots.h"
 
 namespace vx::image_overlay {
 namespace {

@@ -9,7 +9,7 @@
 #include "image_bank/image_bank.h"
 #include "image_bank/image_id_list.h"
 
-namespace vx {
+namespace vx::image_overlay {
 
 // 40 bytes as registered; the ids run on past the fixed part when there are more than two, and the
 // header's size field holds the record's actual size.
@@ -49,6 +49,9 @@ static_assert(sizeof(DestinationRect) == 16);
 // Slot n holds the bank id of entry n; id 0 means no image.
 using ImageSlotList = ImageIdList;
 
+// The current slot when no image is shown.
+constexpr int32_t kNoSlot = -1;
+
 struct ImageOverlayRunData {
   HostHeader672 Header;            // 0x000
   ExprParamReader* ParamReader;    // 0x2A0
@@ -72,5 +75,6 @@ static_assert(offsetof(ImageOverlayRunData, AttachedEngine) == 0x2C0);
 static_assert(offsetof(ImageOverlayRunData, AutoAddPending) == 0x2C4);
 static_assert(sizeof(ImageOverlayRunData) == 712);
 
+inline ImageOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<ImageOverlayRunData*>(rd); }
 
-}  // namespace vx
+}  // namespace vx::image_overlay

@@ -1,10 +1,11 @@
 // The image slots: which slot is current, the size of each slot's image, and the destination
 // rectangle following the image shown.
+#include "plugins/image_overlay/image_slots.h"
+
 #include <cstring>
 
 #include "image_bank/image_bank.h"
 #include "plugins/image_overlay/destination.h"
-#include "plugins/image_overlay/image_overlay.h"
 
 namespace vx::image_overlay {
 namespace {

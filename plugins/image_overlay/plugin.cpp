@@ -5,17 +5,21 @@
 #include <cstddef>
 #include <new>
 
+#include "engine/attach.h"
 #include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/heap.h"
+#include "framework/object_size.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "image_bank/image_bank.h"
 #include "plugins/image_overlay/destination.h"
-#include "plugins/image_overlay/image_overlay.h"
+#include "plugins/image_overlay/image_loads.h"
 #include "plugins/image_overlay/image_overlay_records.h"
+#include "plugins/image_overlay/image_slots.h"
+#include "plugins/image_overlay/stored_image_ids.h"
 
 namespace vx::image_overlay {
 namespace {
@@ -34,8 +38,7 @@ int32_t CurrentDisplayedImage(RunDataHeader* rd, uint32_t, uint32_t) { return Da
 void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  PostEngineMessage(engine, MSG_ATTACH_IMAGE, ImageRequest(engine, rd));
-  Data(rd)->AttachedEngine = engine;
+  AttachRunData(rd, engine, MSG_ATTACH_IMAGE, Data(rd)->AttachedEngine);
 }
 
 // The engine stays remembered: the condition still names it, deletions are still reported to it
@@ -43,7 +46,7 @@ void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  PostEngineMessage(engine, MSG_DETACH_IMAGE, ImageRequest(engine, rd));
+  PostEngineMessage(engine, MSG_DETACH_IMAGE, RunDataRequest(engine, rd));
 }
 
 // ---- expressions ----
@@ -143,11 +146,8 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord*) {
 // found stays attached.
 void Handle(RunDataHeader* rd) {
   ImageOverlayRunData* self = Data(rd);
-  if (self->AutoAddPending == 0) return;
-  self->AutoAddPending = 0;
-  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
-    PostEngineMessage(object, MSG_ATTACH_IMAGE, ImageRequest(object, rd));
-    self->AttachedEngine = object;
+  AttachToFrameEnginesOnce(rd, self->AutoAddPending, [&](RunDataHeader* engine) {
+    AttachRunData(rd, engine, MSG_ATTACH_IMAGE, self->AttachedEngine);
     return true;
   });
 }
@@ -157,7 +157,7 @@ void Destroy(RunDataHeader* rd) {
   ImageOverlayRunData* self = Data(rd);
   RunDataHeader* engine = self->AttachedEngine;
   const bool detached =
-      engine != nullptr && SendToRememberedEngine(engine, rd, MSG_DETACH_IMAGE, ImageRequest(engine, rd));
+      engine != nullptr && SendToRememberedEngine(engine, rd, MSG_DETACH_IMAGE, RunDataRequest(engine, rd));
   ReleaseAllOwnedImages(ImageOwner{rd, self->OwnedImages, detached ? engine : nullptr});
   HeapDelete(self->OwnedImages);
   self->OwnedImages = nullptr;

@@ -1,9 +1,11 @@
 // The image ids of the stored edit data: how many of them the record holds, where they lie, and the
 // host's visit of every one of them.
+#include "plugins/image_overlay/stored_image_ids.h"
+
 #include <cstddef>
 
+#include "framework/services.h"
 #include "framework/stored_edit_data.h"
-#include "plugins/image_overlay/image_overlay.h"
 
 namespace vx::image_overlay {
 

@@ -1,7 +1,10 @@
 // The font and colour of the text: the host's entry points that read and set them, on the stored
 // edit data while the game is edited and on a running object.
+#include "plugins/text_overlay/font_and_colour.h"
+
+#include "framework/services.h"
 #include "platform/gdi32.h"
-#include "plugins/text_overlay/text_overlay.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 
 namespace vx::text_overlay {
 namespace {

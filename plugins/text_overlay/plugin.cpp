@@ -3,16 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/attach.h"
 #include "engine/identifiers.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
+#include "framework/object_size.h"
 #include "framework/plugin.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "platform/gdi32.h"
-#include "plugins/text_overlay/display_fields.h"
-#include "plugins/text_overlay/records.h"
-#include "plugins/text_overlay/text_overlay.h"
+#include "plugins/text_overlay/font_and_colour.h"
+#include "plugins/text_overlay/text.h"
+#include "plugins/text_overlay/text_overlay_records.h"
+#include "plugins/text_overlay/transparency.h"
 
 namespace vx::text_overlay {
 namespace {
@@ -29,15 +32,14 @@ int32_t IsAddedToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  PostEngineMessage(engine, MSG_ATTACH_TEXT, TextRequest(engine, rd));
-  Data(rd)->AttachedEngine = engine;
+  AttachRunData(rd, engine, MSG_ATTACH_TEXT, Data(rd)->AttachedEngine);
 }
 
 // The engine stays remembered: the condition still names it and destruction detaches again.
 void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
-  PostEngineMessage(engine, MSG_DETACH_TEXT, TextRequest(engine, rd));
+  PostEngineMessage(engine, MSG_DETACH_TEXT, RunDataRequest(engine, rd));
 }
 
 }  // namespace
@@ -97,11 +99,8 @@ void Create(RunDataHeader* rd, const void* editData, const CreationRecord*) {
 // found stays attached.
 void Handle(RunDataHeader* rd) {
   TextOverlayRunData* self = Data(rd);
-  if (self->AutoAddPending == 0) return;
-  self->AutoAddPending = 0;
-  ForEachAutoAttachEngine(rd, [&](RunDataHeader* object) {
-    PostEngineMessage(object, MSG_ATTACH_TEXT, TextRequest(object, rd));
-    self->AttachedEngine = object;
+  AttachToFrameEnginesOnce(rd, self->AutoAddPending, [&](RunDataHeader* engine) {
+    AttachRunData(rd, engine, MSG_ATTACH_TEXT, self->AttachedEngine);
     return true;
   });
 }
@@ -109,7 +108,7 @@ void Handle(RunDataHeader* rd) {
 void Destroy(RunDataHeader* rd) {
   TextOverlayRunData* self = Data(rd);
   if (self->AttachedEngine != nullptr) {
-    SendToRememberedEngine(self->AttachedEngine, rd, MSG_DETACH_TEXT, TextRequest(self->AttachedEngine, rd));
+    SendToRememberedEngine(self->AttachedEngine, rd, MSG_DETACH_TEXT, RunDataRequest(self->AttachedEngine, rd));
   }
   if (self->Font != nullptr) DeleteObject(self->Font);
   self->Font = nullptr;

@@ -1,8 +1,10 @@
 // The object's text: a heap copy of its own, which the engine reads in place.
+#include "plugins/text_overlay/text.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "plugins/text_overlay/text_overlay.h"
+#include "plugins/text_overlay/text_overlay_records.h"
 
 namespace vx::text_overlay {
 

@@ -8,7 +8,7 @@
 #include "framework/records.h"
 #include "platform/gdi32.h"
 
-namespace vx {
+namespace vx::text_overlay {
 
 // 96 bytes as registered; the text runs on past the fixed part, and the header's size field holds
 // the record's actual size.
@@ -54,4 +54,6 @@ static_assert(offsetof(TextOverlayRunData, AttachedEngine) == 0x2B4);
 static_assert(offsetof(TextOverlayRunData, AutoAddPending) == 0x2B8);
 static_assert(sizeof(TextOverlayRunData) == 704);
 
-}  // namespace vx
+inline TextOverlayRunData* Data(RunDataHeader* rd) { return reinterpret_cast<TextOverlayRunData*>(rd); }
+
+}  // namespace vx::text_overlay
