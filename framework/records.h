@@ -148,6 +148,8 @@ static_assert(sizeof(EditDataHeader) == 20);
 // Expression parameter kinds and action/condition fetch modes.
 enum : uint32_t { kExprInt = 0, kExprText = 1, kExprFloat = 2 };
 enum : uint32_t { kFetchInt = 0, kFetchFloat = 2, kFetchPointer = 0xFFFFFFFFu };
+// An expression entry's flags: the kind of its result.
+enum : uint16_t { EXPR_INT = 0, EXPR_TEXT = 1, EXPR_FLOAT = 2 };
 
 // One reader per run object: the step that fetches the next expression parameter.
 using FetchStep = uint32_t(VX_CDECL*)(RunDataHeader* rd, uint32_t param, uint32_t kind);

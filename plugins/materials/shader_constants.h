@@ -24,7 +24,6 @@ constexpr int32_t kOnSetShaderConstantsCondition = 0;
 int32_t OnSetShaderConstants(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 
 // Vertex forms (Pixel = false) 218-224, pixel forms (Pixel = true) 225-231, in this order.
-// Plain actions (VX_ACTION):
 template <bool Pixel>
 void SendShaderConstantOneFloat(RunDataHeader* rd, uint32_t p1, uint32_t p2);      // 218, 225
 template <bool Pixel>
@@ -33,13 +32,10 @@ template <bool Pixel>
 void SendShaderConstantThreeFloats(RunDataHeader* rd, uint32_t p1, uint32_t p2);   // 220, 227
 template <bool Pixel>
 void SendShaderConstantFourFloats(RunDataHeader* rd, uint32_t p1, uint32_t p2);    // 221, 228
-// Registered with VX_FORWARDING_ACTION:
 template <bool Pixel>
 void VX_CDECL SendShaderConstantMatrixString(RunDataHeader* rd, uint32_t p1, uint32_t p2);  // 222, 229
-// Plain action (VX_ACTION):
 template <bool Pixel>
 void SendShaderConstantMatrixAddress(RunDataHeader* rd, uint32_t p1, uint32_t p2);  // 223, 230
-// Registered with VX_FORWARDING_ACTION:
 template <bool Pixel>
 void VX_CDECL SendShaderConstantList(RunDataHeader* rd, uint32_t p1, uint32_t p2);  // 224, 231 (Custom)
 
