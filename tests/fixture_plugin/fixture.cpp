@@ -79,7 +79,7 @@ void ActQueryEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 void ActSendCatalogueCode(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t index = FetchInt(rd);
-  if (index < 0 || index >= 55 || Data(rd)->engine == nullptr) return;
+  if (index < 0 || size_t(index) >= kMessageCodeCount || Data(rd)->engine == nullptr) return;
   SendEngineMessage(Data(rd)->engine, kMessageCodes[index], NewRequest(Data(rd)->engine));
 }
 void ActThrow(RunDataHeader* rd, uint32_t, uint32_t) {
