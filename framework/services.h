@@ -70,7 +70,7 @@ class ExprParams {
       reader_->fetch = &FetchNextExprParam;
       started_ = true;
       RunDataHeader* rd = reader_->runData;
-      return rd->runHeader->hostFetchFirstExprParam(rd, kind, int32_t(int16_t(param_)));
+      return rd->runHeader->HostFetchFirstExprParam(rd, kind, int32_t(int16_t(param_)));
     }
     return reader_->fetch(reader_->runData, param_, kind);
   }
