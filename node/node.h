@@ -10,11 +10,11 @@
 //    engine reads are checked beside the description:
 //
 //      struct PrimitiveRunData {
-//        HostHeader636 header;
-//        ExprParamReader* reader;     // 0x27C
+//        HostHeader636 Header;
+//        ExprParamReader* ParamReader;  // 0x27C
 //        int16_t Transpose2DMode;     // 0x280
 //        uint8_t unused282[10];
-//        node::NodeState node;        // 0x28C (the billboard embeds node::BillboardNodeState)
+//        node::NodeState node;        // 0x28C (the billboard embeds node::NodeStateWithoutRotationAndScale)
 //        ... the kind's own fields ...
 //        node::NodeLink link;         // 0x388: AttachedEngine, NodeHandle
 //        ...
@@ -31,12 +31,13 @@
 //    plug-in may also use those accessors instead of its own struct.
 //
 // 2. Entries. Every common node entry is a static routine of `NodeEntries<K>`, written once for
-//    all kinds. The plug-in registers them in its one registration unit, in its own host order,
-//    with the titles and prompts of its table, interleaved with its own entries:
+//    all kinds; an entry of one axis is a template on the axis (0 = X, 1 = Y, 2 = Z), as the
+//    plug-ins' own axis entries are. The plug-in registers them in its one registration unit, in
+//    its own host order, with the titles and prompts of its table, interleaved with its own entries:
 //
 //      using N = vx::node::NodeEntries<vx::primitive::PrimitiveNode>;
 //      VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
-//      VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
+//      VX_ACTION("Set X Coordinate to %0", N::SetPositionAxis<0>, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
 //      VX_EXPRESSION(EXPR_INT, "AutoCull(", N::AutoCull);   // the registered kind is the plug-in's
 //
 //    The listed variations come from the kind description, not from separate routines: chain
@@ -205,9 +206,7 @@ struct NodeEntries {
   // conditions
   static int32_t AddedToEngine(RunDataHeader* rd, uint32_t, uint32_t);
   static int32_t HasParentNode(RunDataHeader* rd, uint32_t, uint32_t);
-  static int32_t XPositionCompare(RunDataHeader* rd, uint32_t, uint32_t);
-  static int32_t YPositionCompare(RunDataHeader* rd, uint32_t, uint32_t);
-  static int32_t ZPositionCompare(RunDataHeader* rd, uint32_t, uint32_t);
+  template <int Axis> static int32_t PositionCompare(RunDataHeader* rd, uint32_t, uint32_t);
   static int32_t IsVisible(RunDataHeader* rd, uint32_t, uint32_t);
   static int32_t IsDrawingDebugData(RunDataHeader* rd, uint32_t, uint32_t);
   static int32_t IsTrulyVisible(RunDataHeader* rd, uint32_t, uint32_t);
@@ -219,22 +218,13 @@ struct NodeEntries {
   static void AddToEngine(RunDataHeader* rd, uint32_t, uint32_t);
   static void RemoveFromEngine(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetParentNode(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetXCoordinate(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetYCoordinate(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetZCoordinate(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetXAngle(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetYAngle(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetZAngle(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetXScale(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetYScale(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetZScale(RunDataHeader* rd, uint32_t, uint32_t);
+  template <int Axis> static void SetPositionAxis(RunDataHeader* rd, uint32_t, uint32_t);
+  template <int Axis> static void SetRotationAxis(RunDataHeader* rd, uint32_t, uint32_t);
+  template <int Axis> static void SetScaleAxis(RunDataHeader* rd, uint32_t, uint32_t);
   static void Show(RunDataHeader* rd, uint32_t, uint32_t);
   static void Hide(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetVisibility(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCullingBox(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCullingFrustumBox(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCullingFrustumSphere(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCullingOff(RunDataHeader* rd, uint32_t, uint32_t);
+  template <CullingMode Mode> static void SetCullingTo(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetCullingMode(RunDataHeader* rd, uint32_t, uint32_t);
   static void DrawDebugDataOff(RunDataHeader* rd, uint32_t, uint32_t);
   static void DrawDebugDataOn(RunDataHeader* rd, uint32_t, uint32_t);
@@ -242,49 +232,25 @@ struct NodeEntries {
   static void UseCollisionsOn(RunDataHeader* rd, uint32_t, uint32_t);
   static void UseCollisionsOff(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetUseCollisions(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCollisionXRadius(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCollisionYRadius(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCollisionZRadius(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCollisionXTranslation(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCollisionYTranslation(RunDataHeader* rd, uint32_t, uint32_t);
-  static void SetCollisionZTranslation(RunDataHeader* rd, uint32_t, uint32_t);
+  template <int Axis> static void SetCollisionRadiusAxis(RunDataHeader* rd, uint32_t, uint32_t);
+  template <int Axis> static void SetCollisionTranslationAxis(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetPosition(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetRotation(RunDataHeader* rd, uint32_t, uint32_t);
   static void SetScale(RunDataHeader* rd, uint32_t, uint32_t);
 
   // expressions
   static int32_t ParentNode(RunDataHeader* rd, ExprParams&);
-  static int32_t XPosition(RunDataHeader* rd, ExprParams&);
-  static int32_t YPosition(RunDataHeader* rd, ExprParams&);
-  static int32_t ZPosition(RunDataHeader* rd, ExprParams&);
-  static int32_t XRotation(RunDataHeader* rd, ExprParams&);
-  static int32_t YRotation(RunDataHeader* rd, ExprParams&);
-  static int32_t ZRotation(RunDataHeader* rd, ExprParams&);
-  static int32_t XScale(RunDataHeader* rd, ExprParams&);
-  static int32_t YScale(RunDataHeader* rd, ExprParams&);
-  static int32_t ZScale(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t PositionOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t RotationOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t ScaleOf(RunDataHeader* rd, ExprParams&);
   static int32_t AutoCull(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteXPosition(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteYPosition(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteZPosition(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteXRotation(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteYRotation(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteZRotation(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteXScale(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteYScale(RunDataHeader* rd, ExprParams&);
-  static int32_t AbsoluteZScale(RunDataHeader* rd, ExprParams&);
-  static int32_t CollisionXRadius(RunDataHeader* rd, ExprParams&);
-  static int32_t CollisionYRadius(RunDataHeader* rd, ExprParams&);
-  static int32_t CollisionZRadius(RunDataHeader* rd, ExprParams&);
-  static int32_t CollisionXTranslation(RunDataHeader* rd, ExprParams&);
-  static int32_t CollisionYTranslation(RunDataHeader* rd, ExprParams&);
-  static int32_t CollisionZTranslation(RunDataHeader* rd, ExprParams&);
-  static int32_t XCollisionIntersection(RunDataHeader* rd, ExprParams& params);
-  static int32_t YCollisionIntersection(RunDataHeader* rd, ExprParams& params);
-  static int32_t ZCollisionIntersection(RunDataHeader* rd, ExprParams& params);
-  static int32_t XCollisionLocation(RunDataHeader* rd, ExprParams& params);
-  static int32_t YCollisionLocation(RunDataHeader* rd, ExprParams& params);
-  static int32_t ZCollisionLocation(RunDataHeader* rd, ExprParams& params);
+  template <int Axis> static int32_t AbsolutePositionOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t AbsoluteRotationOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t AbsoluteScaleOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t CollisionRadiusOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t CollisionTranslationOf(RunDataHeader* rd, ExprParams&);
+  template <int Axis> static int32_t CollisionIntersectionOf(RunDataHeader* rd, ExprParams& params);
+  template <int Axis> static int32_t CollisionLocationOf(RunDataHeader* rd, ExprParams& params);
   static int32_t FVLastCollision(RunDataHeader* rd, ExprParams&);
 };
 

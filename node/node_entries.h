@@ -178,16 +178,9 @@ int32_t NodeEntries<K>::HasParentNode(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <typename K>
-int32_t NodeEntries<K>::XPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
-  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, 0));
-}
-template <typename K>
-int32_t NodeEntries<K>::YPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
-  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, 1));
-}
-template <typename K>
-int32_t NodeEntries<K>::ZPositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
-  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, 2));
+template <int Axis>
+int32_t NodeEntries<K>::PositionCompare(RunDataHeader* rd, uint32_t, uint32_t) {
+  return TruncToInt32(detail::LocalQuery<K, detail::Transform::Position>(rd, Axis));
 }
 
 template <typename K>
@@ -264,40 +257,19 @@ void NodeEntries<K>::SetParentNode(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <typename K>
-void NodeEntries<K>::SetXCoordinate(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Position>(rd, 0);
+template <int Axis>
+void NodeEntries<K>::SetPositionAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Position>(rd, Axis);
 }
 template <typename K>
-void NodeEntries<K>::SetYCoordinate(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Position>(rd, 1);
+template <int Axis>
+void NodeEntries<K>::SetRotationAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Rotation>(rd, Axis);
 }
 template <typename K>
-void NodeEntries<K>::SetZCoordinate(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Position>(rd, 2);
-}
-template <typename K>
-void NodeEntries<K>::SetXAngle(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Rotation>(rd, 0);
-}
-template <typename K>
-void NodeEntries<K>::SetYAngle(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Rotation>(rd, 1);
-}
-template <typename K>
-void NodeEntries<K>::SetZAngle(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Rotation>(rd, 2);
-}
-template <typename K>
-void NodeEntries<K>::SetXScale(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Scale>(rd, 0);
-}
-template <typename K>
-void NodeEntries<K>::SetYScale(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Scale>(rd, 1);
-}
-template <typename K>
-void NodeEntries<K>::SetZScale(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetAxis<K, detail::Transform::Scale>(rd, 2);
+template <int Axis>
+void NodeEntries<K>::SetScaleAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetAxis<K, detail::Transform::Scale>(rd, Axis);
 }
 
 template <typename K>
@@ -327,20 +299,9 @@ void NodeEntries<K>::SetVisibility(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <typename K>
-void NodeEntries<K>::SetCullingBox(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCulling<K>(rd, kCullBox);
-}
-template <typename K>
-void NodeEntries<K>::SetCullingFrustumBox(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCulling<K>(rd, kCullFrustumBox);
-}
-template <typename K>
-void NodeEntries<K>::SetCullingFrustumSphere(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCulling<K>(rd, kCullFrustumSphere);
-}
-template <typename K>
-void NodeEntries<K>::SetCullingOff(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCulling<K>(rd, kCullOff);
+template <CullingMode Mode>
+void NodeEntries<K>::SetCullingTo(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCulling<K>(rd, Mode);
 }
 template <typename K>
 void NodeEntries<K>::SetCullingMode(RunDataHeader* rd, uint32_t, uint32_t) {
@@ -384,28 +345,14 @@ void NodeEntries<K>::SetUseCollisions(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 template <typename K>
-void NodeEntries<K>::SetCollisionXRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[0]);
+template <int Axis>
+void NodeEntries<K>::SetCollisionRadiusAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[Axis]);
 }
 template <typename K>
-void NodeEntries<K>::SetCollisionYRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[1]);
-}
-template <typename K>
-void NodeEntries<K>::SetCollisionZRadius(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionRadius[2]);
-}
-template <typename K>
-void NodeEntries<K>::SetCollisionXTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[0]);
-}
-template <typename K>
-void NodeEntries<K>::SetCollisionYTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[1]);
-}
-template <typename K>
-void NodeEntries<K>::SetCollisionZTranslation(RunDataHeader* rd, uint32_t, uint32_t) {
-  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[2]);
+template <int Axis>
+void NodeEntries<K>::SetCollisionTranslationAxis(RunDataHeader* rd, uint32_t, uint32_t) {
+  detail::SetCollisionComponent<K>(rd, StateOf<K>(rd).CollisionTranslation[Axis]);
 }
 
 template <typename K>
@@ -432,21 +379,21 @@ int32_t NodeEntries<K>::ParentNode(RunDataHeader* rd, ExprParams&) {
   return 0;
 }
 
-#define VX_NODE_LOCAL_QUERY(Name, T, axis)                                      \
-  template <typename K>                                                         \
-  int32_t NodeEntries<K>::Name(RunDataHeader* rd, ExprParams&) {                \
-    return FloatResult(rd, detail::LocalQuery<K, detail::Transform::T>(rd, axis)); \
-  }
-VX_NODE_LOCAL_QUERY(XPosition, Position, 0)
-VX_NODE_LOCAL_QUERY(YPosition, Position, 1)
-VX_NODE_LOCAL_QUERY(ZPosition, Position, 2)
-VX_NODE_LOCAL_QUERY(XRotation, Rotation, 0)
-VX_NODE_LOCAL_QUERY(YRotation, Rotation, 1)
-VX_NODE_LOCAL_QUERY(ZRotation, Rotation, 2)
-VX_NODE_LOCAL_QUERY(XScale, Scale, 0)
-VX_NODE_LOCAL_QUERY(YScale, Scale, 1)
-VX_NODE_LOCAL_QUERY(ZScale, Scale, 2)
-#undef VX_NODE_LOCAL_QUERY
+template <typename K>
+template <int Axis>
+int32_t NodeEntries<K>::PositionOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, detail::LocalQuery<K, detail::Transform::Position>(rd, Axis));
+}
+template <typename K>
+template <int Axis>
+int32_t NodeEntries<K>::RotationOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, detail::LocalQuery<K, detail::Transform::Rotation>(rd, Axis));
+}
+template <typename K>
+template <int Axis>
+int32_t NodeEntries<K>::ScaleOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, detail::LocalQuery<K, detail::Transform::Scale>(rd, Axis));
+}
 
 // An integer in every kind, whatever kind of result the plug-in registers.
 template <typename K>
@@ -454,70 +401,42 @@ int32_t NodeEntries<K>::AutoCull(RunDataHeader* rd, ExprParams&) {
   return StateOf<K>(rd).AutomaticCulling;
 }
 
-#define VX_NODE_ABSOLUTE_QUERY(Name, T, axis)                                      \
-  template <typename K>                                                            \
-  int32_t NodeEntries<K>::Name(RunDataHeader* rd, ExprParams&) {                   \
-    return FloatResult(rd, detail::AbsoluteQuery<K, detail::Transform::T>(rd, axis)); \
-  }
-VX_NODE_ABSOLUTE_QUERY(AbsoluteXPosition, Position, 0)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteYPosition, Position, 1)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteZPosition, Position, 2)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteXRotation, Rotation, 0)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteYRotation, Rotation, 1)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteZRotation, Rotation, 2)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteXScale, Scale, 0)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteYScale, Scale, 1)
-VX_NODE_ABSOLUTE_QUERY(AbsoluteZScale, Scale, 2)
-#undef VX_NODE_ABSOLUTE_QUERY
-
 template <typename K>
-int32_t NodeEntries<K>::CollisionXRadius(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[0]);
+template <int Axis>
+int32_t NodeEntries<K>::AbsolutePositionOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, detail::AbsoluteQuery<K, detail::Transform::Position>(rd, Axis));
 }
 template <typename K>
-int32_t NodeEntries<K>::CollisionYRadius(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[1]);
+template <int Axis>
+int32_t NodeEntries<K>::AbsoluteRotationOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, detail::AbsoluteQuery<K, detail::Transform::Rotation>(rd, Axis));
 }
 template <typename K>
-int32_t NodeEntries<K>::CollisionZRadius(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[2]);
-}
-template <typename K>
-int32_t NodeEntries<K>::CollisionXTranslation(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[0]);
-}
-template <typename K>
-int32_t NodeEntries<K>::CollisionYTranslation(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[1]);
-}
-template <typename K>
-int32_t NodeEntries<K>::CollisionZTranslation(RunDataHeader* rd, ExprParams&) {
-  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[2]);
+template <int Axis>
+int32_t NodeEntries<K>::AbsoluteScaleOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, detail::AbsoluteQuery<K, detail::Transform::Scale>(rd, Axis));
 }
 
 template <typename K>
-int32_t NodeEntries<K>::XCollisionIntersection(RunDataHeader* rd, ExprParams& params) {
-  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, 0);
+template <int Axis>
+int32_t NodeEntries<K>::CollisionRadiusOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).CollisionRadius[Axis]);
 }
 template <typename K>
-int32_t NodeEntries<K>::YCollisionIntersection(RunDataHeader* rd, ExprParams& params) {
-  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, 1);
+template <int Axis>
+int32_t NodeEntries<K>::CollisionTranslationOf(RunDataHeader* rd, ExprParams&) {
+  return FloatResult(rd, StateOf<K>(rd).CollisionTranslation[Axis]);
+}
+
+template <typename K>
+template <int Axis>
+int32_t NodeEntries<K>::CollisionIntersectionOf(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, Axis);
 }
 template <typename K>
-int32_t NodeEntries<K>::ZCollisionIntersection(RunDataHeader* rd, ExprParams& params) {
-  return detail::HitPointOf<K, detail::HitPoint::Intersection>(rd, params, 2);
-}
-template <typename K>
-int32_t NodeEntries<K>::XCollisionLocation(RunDataHeader* rd, ExprParams& params) {
-  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, 0);
-}
-template <typename K>
-int32_t NodeEntries<K>::YCollisionLocation(RunDataHeader* rd, ExprParams& params) {
-  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, 1);
-}
-template <typename K>
-int32_t NodeEntries<K>::ZCollisionLocation(RunDataHeader* rd, ExprParams& params) {
-  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, 2);
+template <int Axis>
+int32_t NodeEntries<K>::CollisionLocationOf(RunDataHeader* rd, ExprParams& params) {
+  return detail::HitPointOf<K, detail::HitPoint::Location>(rd, params, Axis);
 }
 
 // The node of the hit being reported (during a check) or of the last hit (after it).

@@ -15,7 +15,7 @@
 namespace vx::node {
 
 // A kind derives from `NodeKindDefaults` and states, from its records:
-//   `State`                     NodeState, or BillboardNodeState for a node without rotation and scale
+//   `State`                     NodeState, or NodeStateWithoutRotationAndScale
 //   `kStateOffset`, `kLinkOffset`, `kRunDataSize`            in the run data
 //   `kEditBlockOffset`, `kEditAutoAddOffset`, `kEditDataSize` in the edit data
 //   `kAttachMessage`            the message of its sync

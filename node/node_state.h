@@ -99,9 +99,9 @@ static_assert(offsetof(NodeState, AutoAddPending) == 156);
 static_assert(offsetof(NodeState, ParentFixedValue) == 160);
 static_assert(sizeof(NodeState) == 164);
 
-// The billboard's node fields: no rotation and no scale (24 bytes nobody touches keep their
-// place), and `ParentFixedValue` stored before `UseCollisions`.
-struct BillboardNodeState {
+// The node fields of a kind without rotation and scale (the billboard): 24 bytes nobody touches
+// keep their place, and `ParentFixedValue` is stored before `UseCollisions`.
+struct NodeStateWithoutRotationAndScale {
   float Position[3];                // 0
   uint8_t unused12[24];             // 12, where the other kinds keep rotation and scale
   uint8_t IsVisible;                // 36
@@ -118,17 +118,17 @@ struct BillboardNodeState {
   uint8_t AutoAddPending;           // 164
   uint8_t pad165[3];
 };
-static_assert(offsetof(BillboardNodeState, Position) == 0);
-static_assert(offsetof(BillboardNodeState, IsVisible) == 36);
-static_assert(offsetof(BillboardNodeState, AutomaticCulling) == 38);
-static_assert(offsetof(BillboardNodeState, DrawDebugData) == 40);
-static_assert(offsetof(BillboardNodeState, ParentFixedValue) == 44);
-static_assert(offsetof(BillboardNodeState, UseCollisions) == 48);
-static_assert(offsetof(BillboardNodeState, CollisionRadius) == 52);
-static_assert(offsetof(BillboardNodeState, CollisionTranslation) == 64);
-static_assert(offsetof(BillboardNodeState, FirstCollision) == 76);
-static_assert(offsetof(BillboardNodeState, AutoAddPending) == 164);
-static_assert(sizeof(BillboardNodeState) == 168);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, Position) == 0);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, IsVisible) == 36);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, AutomaticCulling) == 38);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, DrawDebugData) == 40);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, ParentFixedValue) == 44);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, UseCollisions) == 48);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, CollisionRadius) == 52);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, CollisionTranslation) == 64);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, FirstCollision) == 76);
+static_assert(offsetof(NodeStateWithoutRotationAndScale, AutoAddPending) == 164);
+static_assert(sizeof(NodeStateWithoutRotationAndScale) == 168);
 
 // The link to the engine, after the kind's own fields in every node kind.
 struct NodeLink {

@@ -7,6 +7,7 @@
 // block after destruction, or keep a fresh object from answering correctly afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,7 @@
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
 #include "testkit/standins/user32_standin.h"
+#include "vx_plugin_list.h"
 
 using namespace vxt;
 using vx::AceKind;
@@ -133,6 +135,17 @@ const PluginCase kPlugins[] = {
 };
 
 void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
+
+// One case per shipped plug-in; one missing from the table above has no edit data, and fails.
+std::vector<PluginCase> ShippedCases() {
+  std::vector<PluginCase> cases;
+  for (const vx::ShippedPlugin& plugin : vx::kShippedPlugins) {
+    auto found = std::find_if(std::begin(kPlugins), std::end(kPlugins),
+                              [&](const PluginCase& c) { return std::strcmp(c.name, plugin.file) == 0; });
+    cases.push_back(found != std::end(kPlugins) ? *found : PluginCase{plugin.file, nullptr, nullptr});
+  }
+  return cases;
+}
 
 // ---------------------------------------------------------------- the engine's states
 
@@ -294,10 +307,8 @@ class BadInput : public ::testing::TestWithParam<PluginCase> {
     ResetGdi();
     ResetKernel32();
     ResetUser32();
+    ASSERT_TRUE(GetParam().editData) << "no bad-input case for " << GetParam().name << ": add its row to kPlugins";
     lib = std::make_unique<PluginLibrary>(GetParam().name);
-    // The parameter types come from the registry view; the .qpx files are walked by the
-    // differential test, against their twins.
-    VX_SKIP_WITHOUT_REGISTRY(*lib);
   }
 
   int32_t Call(Frame& frame, AceKind kind, int number, std::vector<Param> params, RunDataHeader* rd) {
@@ -427,7 +438,7 @@ TEST_P(BadInput, WithAnEngineThatLeftTheFrame) { Walk(EngineState::LeftFrame); }
 TEST_P(BadInput, WithAnEngineRecordReusedByAnotherKind) { Walk(EngineState::OtherKind); }
 TEST_P(BadInput, WithAnEngineWithoutAMessageRoutine) { Walk(EngineState::NoMessageRoutine); }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlugin, BadInput, ::testing::ValuesIn(kPlugins),
+INSTANTIATE_TEST_SUITE_P(EveryPlugin, BadInput, ::testing::ValuesIn(ShippedCases()),
                          [](const ::testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

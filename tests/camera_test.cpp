@@ -138,9 +138,8 @@ const std::vector<Row> kExpressions = node_rows::Join({
     },
 });
 
-TEST(CameraTable, EveryEntryInHostOrder) {
+TEST(CameraRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxCA");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size(), 12u);
   EXPECT_EQ(kActions.size(), 58u);
   EXPECT_EQ(kExpressions.size(), 62u);
@@ -161,7 +160,7 @@ TEST_F(CameraTest, CreationCopiesTheEditDataAndTakesTheWindowSize) {
   EXPECT_EQ(rd->height, -2) << "the stored int16 is sign-extended";
   EXPECT_EQ(d.ObjectWidth, 320);
   EXPECT_EQ(d.ObjectHeight, -2);
-  EXPECT_NE(d.reader, nullptr);
+  EXPECT_NE(d.ParamReader, nullptr);
   EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0) << "the node block is copied field by field";
   EXPECT_EQ(std::memcmp(d.Target, edit.Target, sizeof d.Target), 0);
   EXPECT_EQ(std::memcmp(d.UpVector, edit.UpVector, sizeof d.UpVector), 0);
@@ -251,7 +250,7 @@ TEST_F(CameraTest, DestroyingAnAttachedCameraDetachesAndLeavesTheStack) {
   EXPECT_FALSE(engine.messages[1].hadReply);
   EXPECT_EQ(C().link.NodeHandle, 0);
   EXPECT_EQ(C().link.AttachedEngine, engine.rd()) << "the engine stays remembered";
-  EXPECT_EQ(C().reader, nullptr);
+  EXPECT_EQ(C().ParamReader, nullptr);
   frame.RemoveObject(rd);
 }
 

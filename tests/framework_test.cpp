@@ -325,7 +325,6 @@ TEST(Registry, EveryPluginsTablesFollowTheSharedRules) {
     ASSERT_NE(found, nullptr) << "no table rules for " << file;
     const TableRules& rules = *found;
     PluginLibrary lib(rules.name);
-    VX_SKIP_WITHOUT_REGISTRY(lib);
     if (!HasEntries(lib.infos())) continue;
     const void* sharedZero3 = lib.Symbol("GetConditionMenu");
     ASSERT_NE(sharedZero3, nullptr);

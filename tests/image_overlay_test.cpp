@@ -181,8 +181,9 @@ PluginLibrary* ImageOverlay::lib_ = nullptr;
 
 // ---------------------------------------------------------------- entry table
 
-TEST_F(ImageOverlay, EntriesInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib());
+using ImageOverlayRegistry = ImageOverlay;
+
+TEST_F(ImageOverlayRegistry, EntriesInHostNumbering) {
   const char* const kHotX = "X Coordinate of hot spot (100000 for centre, 110000 for right)";
   const char* const kHotY = "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)";
   using Row = KindedEntryRow;
@@ -645,6 +646,35 @@ TEST_F(ImageOverlay, LoadIntoTheCurrentSlotResizesTheRectangleOnlyWhenItHadThePr
         << "only the object's own image is deleted";
     frame.Destroy(lib(), rd);
   }
+}
+
+// The engine hears of the slot's old image inside the load and may run the game's events there;
+// when they show another slot, the rectangle belongs to that slot and the new image does not size it.
+TEST_F(ImageOverlay, LoadIntoASlotThatStopsBeingCurrentDuringTheDeletionNoticeKeepsTheRectangle) {
+  StandInEngine engine(frame);
+  PutFile("first.vxpi", 32, 32);
+  PutFile("large.vxpi", 64, 64);
+  EditFields fields;
+  fields.ids = {0, AddHostImage(32, 32)};
+  fields.initial = 0;
+  RunDataHeader* rd = Create(Build(fields));
+  Act(rd, kAdd, {Object(engine.rd())});
+  LoadFile(rd, "first.vxpi", 0);
+  const uint16_t old = Slots(rd).at(0);
+  ASSERT_EQ(Owned(rd), std::vector<uint16_t>{old});
+  SetRect(rd, {3, 4, 35, 36});
+
+  int notices = 0;
+  engine.handlers[vx::MSG_IMAGE_DELETED] = [&](const EngineMessageBlock& request, EngineMessageBlock*) {
+    ++notices;
+    if (request.id == old) Act(rd, kSetCurrent, {Int(1)});
+  };
+  LoadFile(rd, "large.vxpi", 0);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(Data(rd)->CurrentSlot, 1);
+  EXPECT_EQ(SizeInBank(Slots(rd).at(0)), std::make_pair(64, 64));
+  EXPECT_EQ(RectOf(rd), (Rect{3, 4, 35, 36})) << "slot 1's 32 x 32, not the 64 x 64 of the slot no longer shown";
+  frame.Destroy(lib(), rd);
 }
 
 // A load that makes no image leaves a slot from the edit data alone; a slot whose own image the

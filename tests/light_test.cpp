@@ -73,9 +73,8 @@ const std::vector<Row> kExpressions = node_rows::Join({
     {node_rows::FVLastCollision()},
 });
 
-TEST(LightTable, EveryEntryInHostOrder) {
+TEST(LightRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxLI");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 104u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
@@ -88,7 +87,7 @@ TEST_F(LightTest, CreationCopiesTheEditDataAndSendsNothing) {
   const vx::light::LightRunData& d = L();
   EXPECT_EQ(rd->x, 40);
   EXPECT_EQ(rd->y, 60);
-  EXPECT_NE(d.reader, nullptr);
+  EXPECT_NE(d.ParamReader, nullptr);
   EXPECT_EQ(std::memcmp(&d.node, &edit.node, sizeof edit.node), 0) << "the node block is copied field by field";
   EXPECT_EQ(d.AmbientColour, edit.AmbientColour);
   EXPECT_EQ(d.DiffuseColour, edit.DiffuseColour);
@@ -147,7 +146,7 @@ TEST_F(LightTest, DestroyingAnAttachedLightDetachesOnce) {
   EXPECT_FALSE(engine.messages[0].hadReply);
   EXPECT_EQ(L().link.NodeHandle, 0);
   EXPECT_EQ(L().link.AttachedEngine, engine.rd()) << "the engine stays remembered";
-  EXPECT_EQ(L().reader, nullptr);
+  EXPECT_EQ(L().ParamReader, nullptr);
   frame.RemoveObject(rd);
 }
 

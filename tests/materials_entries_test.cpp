@@ -206,9 +206,9 @@ std::vector<Row> ExpectedRows() {
 }
 
 class MaterialsEntries : public MaterialsTest {};
+using MaterialsRegistry = MaterialsEntries;
 
-TEST_F(MaterialsEntries, EveryEntryInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib());
+TEST_F(MaterialsRegistry, EveryEntryInHostNumbering) {
   const std::vector<Row> rows = ExpectedRows();
   const vx::RunObjectInfos& infos = lib().infos();
   ASSERT_EQ(infos.numConditions, 19);

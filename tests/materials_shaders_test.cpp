@@ -84,7 +84,7 @@ TEST_F(ShadersTest, NewSourcesReleaseTheOldOnes) {
   Act(kActShaderSources, {Int(1), Text("v2"), Text("p2")});
   EXPECT_STREQ(M(1).VertexShaderSource, "v2");
   EXPECT_STREQ(M(1).PixelShaderSource, "p2");
-  if (!HeapProbeAvailable()) GTEST_SKIP() << "no heap probe in this build";
+  if (!HeapProbeAvailable()) GTEST_SKIP() << "needs the sanitizer's heap probe";
   EXPECT_FALSE(HeapHolds(oldVertex));
   EXPECT_FALSE(HeapHolds(oldPixel));
 }

@@ -489,6 +489,7 @@ TEST_F(MaterialsUpgrade, CountsAreBoundedByTheStoredSize) {
       {"count 0", 0, std::nullopt, 28, 0},
       {"negative count kept, no records", -4, std::nullopt, 28, -4},
       {"size word below the fixed part", std::nullopt, 24u, 28, 0},
+      {"size word exactly the header", std::nullopt, 20u, 28, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -137,6 +137,44 @@ TEST_F(FpsTest, ACameraLookingAtTheOriginStaysAndAimsAtIt) {
   EXPECT_FALSE(std::signbit(m[7].request.z));
 }
 
+// Facings off the axes, where pitch and yaw differ: a camera aimed along -Z gives 0 for both and
+// cannot tell which field carries which.
+TEST_F(FpsTest, TheRotationSentCarriesPitchInXAndYawInY) {
+  struct Case {
+    const char* what;
+    Vec towards;  // the engine's target, relative to the camera
+    float pitch, yaw;
+  } cases[] = {
+      {"to the side", {10, 0, 0}, 0, 90},
+      {"up and to the side", {10, 10, 0}, 315, 90},
+      {"down and to the other side", {-10, -10, 0}, 45, 270},
+  };
+  // Degrees apart on the circle: 359.9999 lies next to 0.
+  auto apart = [](float got, float want) {
+    const double d = std::fmod(double(got) - want + 540.0, 360.0) - 180.0;
+    return std::fabs(d);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    engineNodes.positions[camera] = {0, 0, -10};
+    target = {k.towards[0], k.towards[1], -10 + k.towards[2]};
+    engine.messages.clear();
+    Fps({}, 1);
+    ASSERT_EQ(engine.codes(), kUpdateSequence);
+    const auto& sent = engine.messages[7];
+    EXPECT_FALSE(sent.hadReply);
+    EngineMessageBlock got = sent.request;
+    EXPECT_LT(apart(got.x, k.pitch), 1e-3) << "x: the pitch, got " << got.x;
+    EXPECT_LT(apart(got.y, k.yaw), 1e-3) << "y: the yaw, got " << got.y;
+    EngineMessageBlock want = Zero();
+    want.addressee = vx::Word(engine.rd());
+    want.subject = uint32_t(kHandle);
+    want.x = got.x;
+    want.y = got.y;
+    EXPECT_EQ(std::memcmp(&got, &want, 104), 0) << "nothing else in the block but the handle and z = 0";
+  }
+}
+
 TEST_F(FpsTest, MovementAndStrafingSpeedsMoveByAnEighthOfTheSpeed) {
   struct Case {
     float movement, strafing;

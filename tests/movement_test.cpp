@@ -118,9 +118,8 @@ const std::vector<Row> kExpressions = {
     {"XAngleBetween(", kSixNumbers, kPoints, F},
 };
 
-TEST(MovementTable, EveryEntryInHostOrder) {
+TEST(MovementRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxMO");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 36u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
@@ -132,7 +131,7 @@ TEST(MovementTable, EveryEntryInHostOrder) {
 TEST_F(MovementTest, CreationSetsTheListTheCacheKeyAndTheCursorAndSendsNothing) {
   EXPECT_EQ(rd->x, 40);
   EXPECT_EQ(rd->y, 60);
-  EXPECT_NE(M().reader, nullptr);
+  EXPECT_NE(M().ParamReader, nullptr);
   ASSERT_NE(M().Movements, nullptr);
   EXPECT_GE(M().CachedOldX, 0);
   EXPECT_LE(M().CachedOldX, 32767);
@@ -160,7 +159,7 @@ TEST_F(MovementTest, HandleAnswersZeroAndDestructionFreesEveryMovementSilently) 
   destroyed = true;
   EXPECT_TRUE(engine.messages.empty()) << "the nodes stay where they are";
   EXPECT_EQ(M().Movements, nullptr);
-  EXPECT_EQ(M().reader, nullptr);
+  EXPECT_EQ(M().ParamReader, nullptr);
   if (HeapProbeAvailable()) {
     EXPECT_FALSE(HeapHolds(list));
   }

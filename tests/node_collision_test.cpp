@@ -1,13 +1,18 @@
 // Node collisions driven through the light: the check that the engine's callback and the radius
 // and translation setters start, the conditions it raises per hit, the readers of the hit
-// records, and what happens when the engine and its records have gone.
+// records, and what happens when the engine and its records have gone; and, for every node kind,
+// the answer of "Has collided with a node" to hits that name no node.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
 #include "framework/services.h"
+#include "plugins/billboard/billboard_node.h"
+#include "plugins/billboard/billboard_records.h"
+#include "testkit/fixtures/camera_support.h"
 #include "testkit/fixtures/node_support.h"
+#include "testkit/fixtures/primitive_support.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/host.h"
 
@@ -352,6 +357,73 @@ TEST_F(NodeCollision, SwitchingBetweenLiveEnginesKeepsTheResults) {
   StandInEngine next(frame);
   frame.Action(lib, rd, A_ADD, {Object(next.rd())});
   EXPECT_EQ(frame.Condition(lib, rd, C_COLLIDED_WITH, {Int(kNodeB)}), 1);
+}
+
+// ---------------------------------------------------------------- every node kind
+
+// The billboard for the fixture below: collisions on, every other field zero.
+struct CollidingBillboard {
+  using Edit = vx::billboard::BillboardEditData;
+  using Run = vx::billboard::BillboardRunData;
+  using Node = vx::billboard::BillboardNode;
+  static constexpr const char* kName = "VorlanxBI";
+  static constexpr int32_t kHandle = 5151;
+  static constexpr int kAddAction = 0;
+  static constexpr unsigned kStandIns = kKernel32StandIn;
+  static constexpr bool kCreatedInSetUp = true;
+  static Edit TypicalEdit() {
+    Edit e{};
+    e.Header.size = sizeof e;
+    e.Header.version = vx::billboard::kEditDataVersion;
+    e.UseCollisions = 1;
+    return e;
+  }
+};
+
+template <typename Traits>
+class EveryNodeKind : public NodePluginTest<Traits> {};
+using NodeKinds = ::testing::Types<LightPlugin, CameraPlugin, PrimitivePlugin, CollidingBillboard>;
+TYPED_TEST_SUITE(EveryNodeKind, NodeKinds);
+
+// The engine reports hits, but a record may name no node. The condition counts only the records
+// that do: the host asks it in each raise of the check and again later, and with no record naming
+// a node the game's event must not run.
+TYPED_TEST(EveryNodeKind, HasCollidedWithANodeCountsOnlyRecordsThatNameANode) {
+  constexpr int collided = TypeParam::Node::kCollidedCondition;
+  Frame& frame = this->frame;
+  CollisionScript script{this->engine};
+  this->Act(TypeParam::kAddAction, {Object(this->engine.rd())});
+  const auto syncs = this->engine.Of(TypeParam::Node::kAttachMessage);
+  ASSERT_FALSE(syncs.empty());
+  const auto callback = reinterpret_cast<vx::NodeCallback>(uintptr_t(syncs.back().request.subject));
+  ASSERT_NE(callback, nullptr);
+
+  Hit unnamed = At(0, 9);
+  unnamed.namesNode = false;
+  const struct {
+    const char* what;
+    std::vector<Hit> hits;
+    int32_t expected;
+  } cases[] = {
+      {"the first record names no node", {unnamed}, 0},
+      {"neither the first nor the chained record names a node", {unnamed, unnamed}, 0},
+      {"only the chained record names a node", {unnamed, At(kNodeB, 5)}, 1},
+      {"only the first record names a node", {At(kNodeA, 1), unnamed}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    script.hits = c.hits;
+    std::vector<int32_t> answers;
+    frame.OnRaise(this->rd, collided, [&] {
+      answers.push_back(frame.Condition(this->lib, this->rd, collided));
+      return 0;
+    });
+    EngineMessageBlock block{};
+    block.addressee = vx::Word(this->rd);
+    callback(0, &block);
+    EXPECT_EQ(answers, std::vector<int32_t>(c.hits.size(), c.expected)) << "asked in each raise";
+    EXPECT_EQ(frame.Condition(this->lib, this->rd, collided), c.expected) << "asked after the check";
+  }
 }
 
 }  // namespace

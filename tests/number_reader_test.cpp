@@ -146,7 +146,9 @@ TEST_F(NumberReaderTest, IgnoresTheProcessLocale) {
       break;
     }
   }
-  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (chosen == nullptr)
+    GTEST_SKIP() << "needs a locale with a decimal comma: none is installed, and the build made none of its own "
+                    "(it needs localedef and the de_DE source of the locales package)";
   ASSERT_STREQ(",", std::localeconv()->decimal_point) << chosen;
   ASSERT_EQ(1.0, std::strtod("1.5", nullptr)) << "the C library itself reads the comma here";
 

@@ -16,6 +16,7 @@
 #include "framework/abi.h"
 #include "framework/records.h"
 #include "testkit/loader/pe_loader.h"
+#include "testkit/standins/crt_kernel32.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/win32_imports.h"
 

@@ -162,9 +162,8 @@ const std::vector<Row> kExpressions = node_rows::Join({
     },
 });
 
-TEST(PrimitiveTable, EveryEntryInHostOrder) {
+TEST(PrimitiveRegistry, EveryEntryInHostOrder) {
   PluginLibrary lib("VorlanxPR");
-  VX_SKIP_WITHOUT_REGISTRY(lib);
   EXPECT_EQ(kConditions.size() + kActions.size() + kExpressions.size(), 177u);
   CheckEntryTable(lib, AceKind::Condition, kConditions);
   CheckEntryTable(lib, AceKind::Action, kActions);
@@ -213,7 +212,7 @@ TEST_F(PrimitiveTest, CreationCopiesTheEditDataUnclampedAndSendsNothing) {
   EXPECT_EQ(rd->y, 60);
   EXPECT_EQ(rd->width, 32);
   EXPECT_EQ(rd->height, 32);
-  EXPECT_NE(d.reader, nullptr);
+  EXPECT_NE(d.ParamReader, nullptr);
   EXPECT_EQ(d.Type, vx::primitive::kTube);
   EXPECT_EQ(std::memcmp(&d.shape, &edit.shape, sizeof edit.shape), 0) << "copied bit for bit, without the clamps";
   EXPECT_EQ(d.Transpose2DMode, 0);
@@ -305,7 +304,7 @@ TEST_F(PrimitiveTest, DestroyingDetachesFromALiveEngineAndFreesTheSlots) {
   EXPECT_FALSE(engine.messages[0].hadReply);
   EXPECT_EQ(P().link.NodeHandle, 0);
   EXPECT_EQ(P().link.AttachedEngine, engine.rd()) << "the engine stays remembered";
-  EXPECT_EQ(P().reader, nullptr);
+  EXPECT_EQ(P().ParamReader, nullptr);
   if (HeapProbeAvailable()) {
     EXPECT_FALSE(HeapHolds(storage));
     EXPECT_FALSE(HeapHolds(list));

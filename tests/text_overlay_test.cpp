@@ -131,8 +131,9 @@ PluginLibrary* TextOverlay::lib_ = nullptr;
 
 // ---------------------------------------------------------------- entry table
 
-TEST_F(TextOverlay, EntriesInHostNumbering) {
-  VX_SKIP_WITHOUT_REGISTRY(lib());
+using TextOverlayRegistry = TextOverlay;
+
+TEST_F(TextOverlayRegistry, EntriesInHostNumbering) {
   using Row = KindedEntryRow;
   const std::vector<Row> rows = {
       {AceKind::Condition, "%o : Added to Vorlanx Engine (%0)", {22}, {"Enter Vorlanx Engine Fixed Value"}, 0x220},

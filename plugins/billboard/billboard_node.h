@@ -20,7 +20,7 @@ constexpr int32_t kHasCollidedWithANode = 11;  // "%o : Has collided with a node
 constexpr int32_t kHasCollidedWithNode = 12;   // "%o : Has collided with node: %0"
 
 struct BillboardNode : node::NodeKindDefaults {
-  using State = node::BillboardNodeState;
+  using State = node::NodeStateWithoutRotationAndScale;
   static constexpr uint32_t kStateOffset = offsetof(BillboardRunData, node);
   static constexpr uint32_t kLinkOffset = offsetof(BillboardRunData, link);
   static constexpr uint32_t kRunDataSize = sizeof(BillboardRunData);

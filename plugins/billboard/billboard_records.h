@@ -12,9 +12,9 @@
 namespace vx::billboard {
 
 struct BillboardRunData {
-  HostHeader636 header;              // 0x000
-  ExprParamReader* reader;           // 0x27C
-  node::BillboardNodeState node;     // 0x280 .. 0x327
+  HostHeader636 Header;              // 0x000
+  ExprParamReader* ParamReader;      // 0x27C
+  node::NodeStateWithoutRotationAndScale node;  // 0x280 .. 0x327
   float Width;                       // 0x328
   float Height;                      // 0x32C
   uint32_t TopVertexColour;          // 0x330, the host's colour value, passed through unchanged
@@ -28,7 +28,7 @@ struct BillboardRunData {
   int16_t Transpose2DMode;           // 0x34C, fixed at creation
   uint8_t pad34E[2];
 };
-static_assert(offsetof(BillboardRunData, reader) == 0x27C);
+static_assert(offsetof(BillboardRunData, ParamReader) == 0x27C);
 static_assert(offsetof(BillboardRunData, Width) == 0x328);
 static_assert(offsetof(BillboardRunData, Height) == 0x32C);
 static_assert(offsetof(BillboardRunData, TopVertexColour) == 0x330);

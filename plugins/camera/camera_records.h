@@ -23,8 +23,8 @@ constexpr int32_t kRayPickWithFaceData = -2;
 constexpr size_t kPickedNameSize = 130;
 
 struct CameraRunData {
-  HostHeader636 header;            // 0x000
-  ExprParamReader* reader;         // 0x27C
+  HostHeader636 Header;            // 0x000
+  ExprParamReader* ParamReader;    // 0x27C
   node::NodeState node;            // 0x280 .. 0x323
   float Target[3];                 // 0x324
   float UpVector[3];               // 0x330
@@ -53,7 +53,7 @@ struct CameraRunData {
   int32_t FramesPerSecond;         // 0x418
   int32_t TriangleCount;           // 0x41C
 };
-static_assert(offsetof(CameraRunData, reader) == 0x27C);
+static_assert(offsetof(CameraRunData, ParamReader) == 0x27C);
 static_assert(offsetof(CameraRunData, Target) == 0x324);
 static_assert(offsetof(CameraRunData, UpVector) == 0x330);
 static_assert(offsetof(CameraRunData, FieldOfView) == 0x33C);
@@ -80,7 +80,7 @@ static_assert(offsetof(CameraRunData, FramesPerSecond) == 0x418);
 static_assert(offsetof(CameraRunData, TriangleCount) == 0x41C);
 
 struct CameraEditData {
-  EditDataHeader header;           // 0x00
+  EditDataHeader Header;           // 0x00
   int16_t ObjectWidth;             // 0x14
   int16_t ObjectHeight;            // 0x16
   node::NodeEditBlock node;        // 0x18

@@ -14,8 +14,8 @@ namespace vx::light {
 enum LightType : int16_t { kPoint = 0, kSpot = 1, kDirectional = 2 };
 
 struct LightRunData {
-  HostHeader360 header;           // 0x000
-  ExprParamReader* reader;        // 0x168
+  HostHeader360 Header;           // 0x000
+  ExprParamReader* ParamReader;   // 0x168
   node::NodeState node;           // 0x16C .. 0x20F
   uint32_t AmbientColour;         // 0x210, the host's colour value, passed through unchanged
   uint32_t DiffuseColour;         // 0x214
@@ -31,7 +31,7 @@ struct LightRunData {
   uint8_t pad23A[2];
   node::NodeLink link;            // 0x23C: AttachedEngine, NodeHandle
 };
-static_assert(offsetof(LightRunData, reader) == 0x168);
+static_assert(offsetof(LightRunData, ParamReader) == 0x168);
 static_assert(offsetof(LightRunData, AmbientColour) == 0x210);
 static_assert(offsetof(LightRunData, DiffuseColour) == 0x214);
 static_assert(offsetof(LightRunData, SpecularColour) == 0x218);
@@ -45,7 +45,7 @@ static_assert(offsetof(LightRunData, Falloff) == 0x234);
 static_assert(offsetof(LightRunData, LightType) == 0x238);
 
 struct LightEditData {
-  EditDataHeader header;          // 0x00
+  EditDataHeader Header;          // 0x00
   node::NodeEditBlock node;       // 0x14
   uint32_t AmbientColour;         // 0x58
   uint32_t DiffuseColour;         // 0x5C

@@ -25,9 +25,9 @@ constexpr uint16_t kRaised = kRaisedConditionFlags;
 // Conditions; the collision check raises light::kHasCollidedWithANode and kHasCollidedWithNode.
 VX_CONDITION(kConditionFlags, "%o : Added to Vorlanx Engine (%0)", N::AddedToEngine, PARAM_NUMBER, "Enter Vorlanx Engine Fixed Value");
 VX_CONDITION(kConditionFlags, "%o : Has Parent Node", N::HasParentNode);
-VX_CONDITION(kConditionFlags, "X position of %o %0", N::XPositionCompare, PARAM_COMPARISON, "Compare X position to a value");
-VX_CONDITION(kConditionFlags, "Y position of %o %0", N::YPositionCompare, PARAM_COMPARISON, "Compare Y position to a value");
-VX_CONDITION(kConditionFlags, "Z position of %o %0", N::ZPositionCompare, PARAM_COMPARISON, "Compare Z position to a value");
+VX_CONDITION(kConditionFlags, "X position of %o %0", N::PositionCompare<0>, PARAM_COMPARISON, "Compare X position to a value");
+VX_CONDITION(kConditionFlags, "Y position of %o %0", N::PositionCompare<1>, PARAM_COMPARISON, "Compare Y position to a value");
+VX_CONDITION(kConditionFlags, "Z position of %o %0", N::PositionCompare<2>, PARAM_COMPARISON, "Compare Z position to a value");
 VX_CONDITION(kConditionFlags, "%o : Is visible", N::IsVisible);
 VX_CONDITION(kConditionFlags, "%o : Is Drawing Debug Data", N::IsDrawingDebugData);
 VX_CONDITION(kConditionFlags, "%o : Is truly visible", N::IsTrulyVisible);
@@ -39,22 +39,22 @@ VX_CONDITION(kRaised, "%o : Has collided with node: %0", N::HasCollidedWithNode,
 VX_ACTION("Add to Vorlanx Engine (%0)", N::AddToEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
 VX_ACTION("Remove from Vorlanx Engine (%0)", N::RemoveFromEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
 VX_ACTION("Set Parent Node to %0", N::SetParentNode, PARAM_NUMBER, "Enter Fixed Value of an Vorlanx Node (0 for none)");
-VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
-VX_ACTION("Set Y Coordinate to %0", N::SetYCoordinate, PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)");
-VX_ACTION("Set Z Coordinate to %0", N::SetZCoordinate, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
-VX_ACTION("Set X Angle to %0", N::SetXAngle, PARAM_NUMBER, "Enter X Angle (decimal accepted)");
-VX_ACTION("Set Y Angle to %0", N::SetYAngle, PARAM_NUMBER, "Enter Y Angle (decimal accepted)");
-VX_ACTION("Set Z Angle to %0", N::SetZAngle, PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
-VX_ACTION("Set X Scale to %0", N::SetXScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)");
-VX_ACTION("Set Y Scale to %0", N::SetYScale, PARAM_NUMBER, "Enter Y Scale (decimal accepted)");
-VX_ACTION("Set Z Scale to %0", N::SetZScale, PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
+VX_ACTION("Set X Coordinate to %0", N::SetPositionAxis<0>, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
+VX_ACTION("Set Y Coordinate to %0", N::SetPositionAxis<1>, PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)");
+VX_ACTION("Set Z Coordinate to %0", N::SetPositionAxis<2>, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_ACTION("Set X Angle to %0", N::SetRotationAxis<0>, PARAM_NUMBER, "Enter X Angle (decimal accepted)");
+VX_ACTION("Set Y Angle to %0", N::SetRotationAxis<1>, PARAM_NUMBER, "Enter Y Angle (decimal accepted)");
+VX_ACTION("Set Z Angle to %0", N::SetRotationAxis<2>, PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
+VX_ACTION("Set X Scale to %0", N::SetScaleAxis<0>, PARAM_NUMBER, "Enter X Scale (decimal accepted)");
+VX_ACTION("Set Y Scale to %0", N::SetScaleAxis<1>, PARAM_NUMBER, "Enter Y Scale (decimal accepted)");
+VX_ACTION("Set Z Scale to %0", N::SetScaleAxis<2>, PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
 VX_ACTION("Show", N::Show);
 VX_ACTION("Hide", N::Hide);
 VX_ACTION("Set visibility to %0", N::SetVisibility, PARAM_NUMBER, "Set visibility (0 = hide, 1 = show)");
-VX_ACTION("Set Automatic Culling mode to Box", N::SetCullingBox);
-VX_ACTION("Set Automatic Culling mode to Frustum Box", N::SetCullingFrustumBox);
-VX_ACTION("Set Automatic Culling mode to Frustum Sphere", N::SetCullingFrustumSphere);
-VX_ACTION("Set Automatic Culling mode to Off", N::SetCullingOff);
+VX_ACTION("Set Automatic Culling mode to Box", N::SetCullingTo<node::kCullBox>);
+VX_ACTION("Set Automatic Culling mode to Frustum Box", N::SetCullingTo<node::kCullFrustumBox>);
+VX_ACTION("Set Automatic Culling mode to Frustum Sphere", N::SetCullingTo<node::kCullFrustumSphere>);
+VX_ACTION("Set Automatic Culling mode to Off", N::SetCullingTo<node::kCullOff>);
 VX_ACTION("Set Automatic Culling mode to %0", N::SetCullingMode, PARAM_NUMBER, "Set Automatic Culling mode (0 = Off, 1 = Box, 2 = Frustum Box, 3 = Frustum Sphere)");
 VX_ACTION("Draw Debug Data: Off", N::DrawDebugDataOff);
 VX_ACTION("Draw Debug Data: On", N::DrawDebugDataOn);
@@ -76,27 +76,27 @@ VX_ACTION("Set Falloff to %0", light::SetFloat<&LightRunData::Falloff>, PARAM_NU
 VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
 VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);
 VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
-VX_ACTION("Set Collision X Radius to %0", N::SetCollisionXRadius, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
-VX_ACTION("Set Collision Y Radius to %0", N::SetCollisionYRadius, PARAM_NUMBER, "Enter Y Radius (decimal accepted)");
-VX_ACTION("Set Collision Z Radius to %0", N::SetCollisionZRadius, PARAM_NUMBER, "Enter Z Radius (decimal accepted)");
-VX_ACTION("Set Collision X Translation to %0", N::SetCollisionXTranslation, PARAM_NUMBER, "Enter X Translation (decimal accepted)");
-VX_ACTION("Set Collision Y Translation to %0", N::SetCollisionYTranslation, PARAM_NUMBER, "Enter Y Translation (decimal accepted)");
-VX_ACTION("Set Collision Z Translation to %0", N::SetCollisionZTranslation, PARAM_NUMBER, "Enter Z Translation (decimal accepted)");
+VX_ACTION("Set Collision X Radius to %0", N::SetCollisionRadiusAxis<0>, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
+VX_ACTION("Set Collision Y Radius to %0", N::SetCollisionRadiusAxis<1>, PARAM_NUMBER, "Enter Y Radius (decimal accepted)");
+VX_ACTION("Set Collision Z Radius to %0", N::SetCollisionRadiusAxis<2>, PARAM_NUMBER, "Enter Z Radius (decimal accepted)");
+VX_ACTION("Set Collision X Translation to %0", N::SetCollisionTranslationAxis<0>, PARAM_NUMBER, "Enter X Translation (decimal accepted)");
+VX_ACTION("Set Collision Y Translation to %0", N::SetCollisionTranslationAxis<1>, PARAM_NUMBER, "Enter Y Translation (decimal accepted)");
+VX_ACTION("Set Collision Z Translation to %0", N::SetCollisionTranslationAxis<2>, PARAM_NUMBER, "Enter Z Translation (decimal accepted)");
 VX_ACTION("Set Position to %0, %1, %2", N::SetPosition, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
 VX_ACTION("Set Rotation to %0, %1, %2", N::SetRotation, PARAM_NUMBER, "Enter X Angle (decimal accepted)", PARAM_NUMBER, "Enter Y Angle (decimal accepted)", PARAM_NUMBER, "Enter Z Angle (decimal accepted)");
 VX_ACTION("Set Scale to %0, %1, %2", N::SetScale, PARAM_NUMBER, "Enter X Scale (decimal accepted)", PARAM_NUMBER, "Enter Y Scale (decimal accepted)", PARAM_NUMBER, "Enter Z Scale (decimal accepted)");
 
 // Expressions
 VX_EXPRESSION(EXPR_INT, "ParentNode(", N::ParentNode);
-VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::XPosition);
-VX_EXPRESSION(EXPR_FLOAT, "YPosition(", N::YPosition);
-VX_EXPRESSION(EXPR_FLOAT, "ZPosition(", N::ZPosition);
-VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::XRotation);
-VX_EXPRESSION(EXPR_FLOAT, "YRotation(", N::YRotation);
-VX_EXPRESSION(EXPR_FLOAT, "ZRotation(", N::ZRotation);
-VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::XScale);
-VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::YScale);
-VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ZScale);
+VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::PositionOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "YPosition(", N::PositionOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "ZPosition(", N::PositionOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::RotationOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "YRotation(", N::RotationOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "ZRotation(", N::RotationOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "XScale(", N::ScaleOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "YScale(", N::ScaleOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "ZScale(", N::ScaleOf<2>);
 VX_EXPRESSION(EXPR_FLOAT, "AutoCull(", N::AutoCull);  // registered float, answers an integer
 VX_EXPRESSION(EXPR_INT, "AmbientColour(", light::ColourOf<&LightRunData::AmbientColour>);
 VX_EXPRESSION(EXPR_INT, "DiffuseColour(", light::ColourOf<&LightRunData::DiffuseColour>);
@@ -109,27 +109,27 @@ VX_EXPRESSION(EXPR_FLOAT, "ConstantAttenuation(", light::FloatOf<&LightRunData::
 VX_EXPRESSION(EXPR_FLOAT, "LinearAttenuation(", light::FloatOf<&LightRunData::LinearAttenuation>);
 VX_EXPRESSION(EXPR_FLOAT, "QuadraticAttenuation(", light::FloatOf<&LightRunData::QuadraticAttenuation>);
 VX_EXPRESSION(EXPR_FLOAT, "Falloff(", light::FloatOf<&LightRunData::Falloff>);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsoluteXPosition);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsoluteYPosition);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsoluteZPosition);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXRotation(", N::AbsoluteXRotation);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYRotation(", N::AbsoluteYRotation);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZRotation(", N::AbsoluteZRotation);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXScale(", N::AbsoluteXScale);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYScale(", N::AbsoluteYScale);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteZScale);
-VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionXRadius);
-VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionYRadius);
-VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionZRadius);
-VX_EXPRESSION(EXPR_FLOAT, "CollisionXTranslation(", N::CollisionXTranslation);
-VX_EXPRESSION(EXPR_FLOAT, "CollisionYTranslation(", N::CollisionYTranslation);
-VX_EXPRESSION(EXPR_FLOAT, "CollisionZTranslation(", N::CollisionZTranslation);
-VX_EXPRESSION(EXPR_FLOAT, "XCollisionIntersection(", N::XCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
-VX_EXPRESSION(EXPR_FLOAT, "YCollisionIntersection(", N::YCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
-VX_EXPRESSION(EXPR_FLOAT, "ZCollisionIntersection(", N::ZCollisionIntersection, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
-VX_EXPRESSION(EXPR_FLOAT, "XCollisionLocation(", N::XCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
-VX_EXPRESSION(EXPR_FLOAT, "YCollisionLocation(", N::YCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
-VX_EXPRESSION(EXPR_FLOAT, "ZCollisionLocation(", N::ZCollisionLocation, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXPosition(", N::AbsolutePositionOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYPosition(", N::AbsolutePositionOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZPosition(", N::AbsolutePositionOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXRotation(", N::AbsoluteRotationOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYRotation(", N::AbsoluteRotationOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZRotation(", N::AbsoluteRotationOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteXScale(", N::AbsoluteScaleOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteYScale(", N::AbsoluteScaleOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteScaleOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXRadius(", N::CollisionRadiusOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYRadius(", N::CollisionRadiusOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZRadius(", N::CollisionRadiusOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionXTranslation(", N::CollisionTranslationOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionYTranslation(", N::CollisionTranslationOf<1>);
+VX_EXPRESSION(EXPR_FLOAT, "CollisionZTranslation(", N::CollisionTranslationOf<2>);
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionIntersection(", N::CollisionIntersectionOf<0>, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionIntersection(", N::CollisionIntersectionOf<1>, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionIntersection(", N::CollisionIntersectionOf<2>, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "XCollisionLocation(", N::CollisionLocationOf<0>, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "YCollisionLocation(", N::CollisionLocationOf<1>, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
+VX_EXPRESSION(EXPR_FLOAT, "ZCollisionLocation(", N::CollisionLocationOf<2>, EXPR_PARAM_NUMBER, "Enter Fixed Value of Vorlanx Node");
 VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
 
 }  // namespace
@@ -145,7 +145,7 @@ const PluginConstants kConstants = {
     0,                           // extraFlags
     1,                           // editDataVersion
     uint32_t(sizeof(light::LightRunData)),   // runDataSize
-    uint32_t(offsetof(light::LightRunData, reader)),  // headerSize
+    uint32_t(offsetof(light::LightRunData, ParamReader)),  // headerSize
     1,                           // HandleRunObject result
 };
 

@@ -18,9 +18,6 @@ namespace {
 
 constexpr int16_t kDefaultSizeExponent = 9;  // 512 x 512
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int16_t kLessEqual = 1;
-constexpr int16_t kSimpleAndLineSmooth = 4;
-constexpr int16_t kDiffuse = 1;
 constexpr char kDefaultEntryPoint[] = "main";
 
 }  // namespace
@@ -39,9 +36,9 @@ void ResetMaterialDefaults(RunDataHeader* rd, MaterialRecord* record, int32_t po
   record->Lighting = 1;
   record->ZWrite = 1;
   record->Thickness = 1.0f;
-  record->ZBuffer = kLessEqual;
-  record->AntiAliasing = kSimpleAndLineSmooth;
-  record->VertexColourMaterial = kDiffuse;
+  record->ZBuffer = kZBufferLessEqual;
+  record->AntiAliasing = kAntiAliasingSimpleAndLineSmooth;
+  record->VertexColourMaterial = kVertexColourDiffuse;
   record->ColourMaskRed = 1;
   record->ColourMaskGreen = 1;
   record->ColourMaskBlue = 1;

@@ -13,13 +13,13 @@ namespace vx::materials {
 // Writes the default material at `position` over `record`, which belongs to the object `rd`.
 void ResetMaterialDefaults(RunDataHeader* rd, MaterialRecord* record, int32_t position);
 
-// ---- actions 0-3 ----
+// ---- actions ----
 void AddMaterial(RunDataHeader* rd, uint32_t, uint32_t);
 void VX_CDECL CopyMaterial(RunDataHeader* rd, uint32_t, uint32_t);
 void VX_CDECL RemoveMaterial(RunDataHeader* rd, uint32_t, uint32_t);
 void RenameMaterial(RunDataHeader* rd, uint32_t, uint32_t);
 
-// ---- expressions 0-3 ----
+// ---- expressions ----
 int32_t GetMaterial(RunDataHeader* rd, ExprParams& params);
 int32_t MaterialCount(RunDataHeader* rd, ExprParams& params);
 int32_t FindMaterialByName(RunDataHeader* rd, ExprParams& params);

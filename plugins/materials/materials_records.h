@@ -14,6 +14,107 @@ constexpr int kTextureSlots = 4;
 constexpr size_t kNameSize = 128;         // Name and the two entry points: 127 characters and the terminator
 constexpr size_t kShaderPathSize = 260;   // the two shader file paths
 
+// The value lists of the record's mode fields, in the order of the editor's lists and of the
+// fixed-value actions. A field holds whatever its writer stored: only the clamping setters keep it
+// within its list.
+
+// `MaterialType` (`Type`).
+enum MaterialType : int16_t {
+  kSolid = 0,
+  kSolid2Layers = 1,
+  kLightMap = 2,
+  kLightMapAdd = 3,
+  kLightMapM2 = 4,
+  kLightMapM4 = 5,
+  kLightMapLighting = 6,
+  kLightMapLightingM2 = 7,
+  kLightMapLightingM4 = 8,
+  kDetailMap = 9,
+  kSphereMap = 10,
+  kReflection2Layers = 11,
+  kTransparentAdd = 12,
+  kTransparentAlpha = 13,
+  kTransparentAlphaRef = 14,
+  kTransparentVertexAlpha = 15,
+  kTransparentReflection2Layers = 16,
+  kNormalMapSolid = 17,
+  kNormalMapTransparentAdd = 18,
+  kNormalMapTransparentVertexAlpha = 19,
+  kParallaxMapSolid = 20,
+  kParallaxMapTransparentAdd = 21,
+  kParallaxMapTransparentVertexAlpha = 22,
+  kOneTextureBlend = 23,
+};
+
+// `LinearFilterMode` (`LinearFilter`, per slot).
+enum LinearFilterMode : int16_t { kLinearFilterBilinear = 0, kLinearFilterTrilinear = 1, kLinearFilterNeither = 2 };
+
+// `TextureWrapMode` (`TextureWrap`, per slot).
+enum TextureWrapMode : int16_t {
+  kTextureWrapRepeat = 0,
+  kTextureWrapClamp = 1,
+  kTextureWrapClampToEdge = 2,
+  kTextureWrapClampToBorder = 3,
+  kTextureWrapMirror = 4,
+};
+
+// `ZBufferMode` (`ZBuffer`).
+enum ZBufferMode : int16_t {
+  kZBufferOff = 0,
+  kZBufferLessEqual = 1,
+  kZBufferEqual = 2,
+  kZBufferLess = 3,
+  kZBufferNotEqual = 4,
+  kZBufferGreaterEqual = 5,
+  kZBufferGreater = 6,
+  kZBufferAlways = 7,
+};
+
+// `AntiAliasingMode` (`AntiAliasing`).
+enum AntiAliasingMode : int16_t {
+  kAntiAliasingOff = 0,
+  kAntiAliasingSimple = 1,
+  kAntiAliasingQuality = 2,
+  kAntiAliasingLineSmooth = 3,
+  kAntiAliasingSimpleAndLineSmooth = 4,
+  kAntiAliasingQualityAndLineSmooth = 5,
+  kAntiAliasingPointSmooth = 6,
+  kAntiAliasingSimpleAndPointSmooth = 7,
+  kAntiAliasingQualityAndPointSmooth = 8,
+  kAntiAliasingFullBasic = 9,
+  kAntiAliasingAlphaToCoverage = 10,
+};
+
+// `VertexColourMode` (`VertexColourMaterial`).
+enum VertexColourMode : int16_t {
+  kVertexColourNone = 0,
+  kVertexColourDiffuse = 1,
+  kVertexColourAmbient = 2,
+  kVertexColourDiffuseAndAmbient = 3,
+  kVertexColourEmissive = 4,
+  kVertexColourSpecular = 5,
+};
+
+// `VertexShaderVersion` (`VertexShaderTarget`): the vertex shader's compile target.
+enum VertexShaderVersion : int16_t {
+  kVertexShader1_1 = 0,
+  kVertexShader2_0 = 1,
+  kVertexShader2_0a = 2,
+  kVertexShader3_0 = 3,
+};
+
+// `PixelShaderVersion` (`PixelShaderTarget`): the pixel shader's compile target.
+enum PixelShaderVersion : int16_t {
+  kPixelShader1_1 = 0,
+  kPixelShader1_2 = 1,
+  kPixelShader1_3 = 2,
+  kPixelShader1_4 = 3,
+  kPixelShader2_0 = 4,
+  kPixelShader2_0a = 5,
+  kPixelShader2_0b = 6,
+  kPixelShader3_0 = 7,
+};
+
 struct MaterialRecord;
 struct MaterialsRunData;
 

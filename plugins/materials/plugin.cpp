@@ -56,7 +56,7 @@ VX_CONDITION(kConditionFlags, "%o : Is Z Write Enabled for Material %0", SwitchI
 VX_CONDITION(kConditionFlags, "%o : Uses a Shader for Material %0", SwitchIsOn<Field<&R::UseShader>>, PARAM_NUMBER, kIndex);
 
 // Actions
-// Material list and type, actions 0-6
+// Material list and type
 VX_ACTION("Add New Material (%0)", AddMaterial, PARAM_TEXT, "Enter New Material's Name");
 VX_ACTION("Copy Material from %0 to %1", CopyMaterial, PARAM_NUMBER, "Enter From Material's Index", PARAM_NUMBER, "Enter To Material's Index");
 VX_ACTION("Remove Material %0", RemoveMaterial, PARAM_NUMBER, kIndex);
@@ -64,7 +64,7 @@ VX_ACTION("Set Material %0's Name to %1", RenameMaterial, PARAM_NUMBER, kIndex, 
 VX_ACTION("Set Material %0's Type to %1", SetLow16<Field<&R::Type>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type (see help file)");
 VX_ACTION("Set Material %0's Type Data One to %1", SetFloat<Field<&R::TypeDataOne>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type One Data (decimal accepted)");
 VX_ACTION("Set Material %0's Type Data Two to %1", SetFloat<Field<&R::TypeDataTwo>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type Two Data (decimal accepted)");
-// First texture, actions 7-35
+// First texture
 VX_ACTION("Set Material %0's First Texture as Render Target: Off", (SetFixed<RenderTargetOf<0>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture as Render Target: On", (SetFixed<RenderTargetOf<0>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture as Render Target: %1", SetSwitch<RenderTargetOf<0>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -83,18 +83,18 @@ VX_ACTION("Set Material %0's First Texture's Render Target Texture Size: 2^%1", 
 VX_ACTION("Load Material %0's First Texture from %1 (using %2)", LoadTextureFromFile<0>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's First Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's First Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<0>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
-VX_ACTION("Set Material %0's First Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<0>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<0>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<0>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<0>, 0, 2>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
-VX_ACTION("Set Material %0's First Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<0>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<0>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<0>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<0>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<0>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's First Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<0>, 0, 4>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
+VX_ACTION("Set Material %0's First Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<0>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<0>, kLinearFilterTrilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<0>, kLinearFilterNeither>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<0>, kLinearFilterBilinear, kLinearFilterNeither>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
+VX_ACTION("Set Material %0's First Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<0>, kTextureWrapRepeat>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<0>, kTextureWrapClamp>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<0>, kTextureWrapClampToEdge>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<0>, kTextureWrapClampToBorder>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<0>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's First Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<0>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's First Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<0>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Second texture, actions 36-64
+// Second texture
 VX_ACTION("Set Material %0's Second Texture as Render Target: Off", (SetFixed<RenderTargetOf<1>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture as Render Target: On", (SetFixed<RenderTargetOf<1>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture as Render Target: %1", SetSwitch<RenderTargetOf<1>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -113,18 +113,18 @@ VX_ACTION("Set Material %0's Second Texture's Render Target Texture Size: 2^%1",
 VX_ACTION("Load Material %0's Second Texture from %1 (using %2)", LoadTextureFromFile<1>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's Second Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Second Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<1>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
-VX_ACTION("Set Material %0's Second Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<1>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<1>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<1>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<1>, 0, 2>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
-VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<1>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<1>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<1>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<1>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<1>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Second Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<1>, 0, 4>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
+VX_ACTION("Set Material %0's Second Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<1>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<1>, kLinearFilterTrilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<1>, kLinearFilterNeither>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<1>, kLinearFilterBilinear, kLinearFilterNeither>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
+VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<1>, kTextureWrapRepeat>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<1>, kTextureWrapClamp>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<1>, kTextureWrapClampToEdge>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<1>, kTextureWrapClampToBorder>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<1>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Second Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<1>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's Second Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<1>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Third texture, actions 65-93
+// Third texture
 VX_ACTION("Set Material %0's Third Texture as Render Target: Off", (SetFixed<RenderTargetOf<2>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture as Render Target: On", (SetFixed<RenderTargetOf<2>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture as Render Target: %1", SetSwitch<RenderTargetOf<2>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -143,18 +143,18 @@ VX_ACTION("Set Material %0's Third Texture's Render Target Texture Size: 2^%1", 
 VX_ACTION("Load Material %0's Third Texture from %1 (using %2)", LoadTextureFromFile<2>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's Third Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Third Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<2>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
-VX_ACTION("Set Material %0's Third Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<2>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<2>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<2>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<2>, 0, 2>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
-VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<2>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<2>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<2>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<2>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<2>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Third Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<2>, 0, 4>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
+VX_ACTION("Set Material %0's Third Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<2>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<2>, kLinearFilterTrilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<2>, kLinearFilterNeither>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<2>, kLinearFilterBilinear, kLinearFilterNeither>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
+VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<2>, kTextureWrapRepeat>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<2>, kTextureWrapClamp>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<2>, kTextureWrapClampToEdge>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<2>, kTextureWrapClampToBorder>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<2>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Third Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<2>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's Third Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<2>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Fourth texture, actions 94-122
+// Fourth texture
 VX_ACTION("Set Material %0's Fourth Texture as Render Target: Off", (SetFixed<RenderTargetOf<3>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture as Render Target: On", (SetFixed<RenderTargetOf<3>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture as Render Target: %1", SetSwitch<RenderTargetOf<3>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Target (0 = Off, 1 = On)");
@@ -173,46 +173,46 @@ VX_ACTION("Set Material %0's Fourth Texture's Render Target Texture Size: 2^%1",
 VX_ACTION("Load Material %0's Fourth Texture from %1 (using %2)", LoadTextureFromFile<3>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's Fourth Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Fourth Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<3>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
-VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<3>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<3>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<3>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<3>, 0, 2>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
-VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<3>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<3>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<3>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<3>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<3>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<3>, 0, 4>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
+VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<3>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Trilinear", (SetFixed<LinearFilterOf<3>, kLinearFilterTrilinear>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Neither", (SetFixed<LinearFilterOf<3>, kLinearFilterNeither>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: %1", (SetClamped<LinearFilterOf<3>, kLinearFilterBilinear, kLinearFilterNeither>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Linear Filter (0 = Bilinear, 1 = Trilinear, 2 = Neither)");
+VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Repeat", (SetFixed<TextureWrapOf<3>, kTextureWrapRepeat>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp", (SetFixed<TextureWrapOf<3>, kTextureWrapClamp>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp to Edge", (SetFixed<TextureWrapOf<3>, kTextureWrapClampToEdge>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Clamp to Border", (SetFixed<TextureWrapOf<3>, kTextureWrapClampToBorder>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: Mirror", (SetFixed<TextureWrapOf<3>, kTextureWrapMirror>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Fourth Texture's Texture Wrap: %1", (SetClamped<TextureWrapOf<3>, kTextureWrapRepeat, kTextureWrapMirror>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Texture Wrap (0 = Repeat, 1 = Clamp, 2 = Clamp to Edge, 3 = Clamp to Border, 4 = Mirror)");
 VX_ACTION("Set Material %0's Fourth Texture's Mipmap Level of Detail Bias to %1", SetLow16<MipLodBiasOf<3>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Mipmap Level of Detail Bias");
-// Colours and surface, actions 123-128
+// Colours and surface
 VX_ACTION("Set Material %0's Ambient Colour to %1", SetColour<Field<&R::AmbientColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Ambient Colour");
 VX_ACTION("Set Material %0's Diffuse Colour to %1", SetColour<Field<&R::DiffuseColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Diffuse Colour");
 VX_ACTION("Set Material %0's Specular Colour to %1", SetColour<Field<&R::SpecularColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Specular Colour");
 VX_ACTION("Set Material %0's Emissive Colour to %1", SetColour<Field<&R::EmissiveColour>>, PARAM_NUMBER, kIndex, PARAM_COLOUR, "Enter Emissive Colour");
 VX_ACTION("Set Material %0's Shininess to %1", SetFloat<Field<&R::Shininess>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Shininess (decimal accepted)");
 VX_ACTION("Set Material %0's Thickness to %1", SetFloat<Field<&R::Thickness>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Thickness (decimal accepted)");
-// Anti aliasing, actions 129-140
-VX_ACTION("Set Material %0's Anti Aliasing: Off", (SetFixed<Field<&R::AntiAliasing>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Simple", (SetFixed<Field<&R::AntiAliasing>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Quality", (SetFixed<Field<&R::AntiAliasing>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Line Smooth", (SetFixed<Field<&R::AntiAliasing>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Simple & Line Smooth", (SetFixed<Field<&R::AntiAliasing>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Quality & Line Smooth", (SetFixed<Field<&R::AntiAliasing>, 5>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Point Smooth", (SetFixed<Field<&R::AntiAliasing>, 6>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Simple & Point Smooth", (SetFixed<Field<&R::AntiAliasing>, 7>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Quality & Point Smooth", (SetFixed<Field<&R::AntiAliasing>, 8>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Full Basic", (SetFixed<Field<&R::AntiAliasing>, 9>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: Alpha to Coverage", (SetFixed<Field<&R::AntiAliasing>, 10>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Anti Aliasing: %1", (SetClamped<Field<&R::AntiAliasing>, 0, 10>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anti Aliasing mode (see help file)");
-// Vertex colour material, actions 141-147
-VX_ACTION("Set Material %0's Vertex Colour Material: None", (SetFixed<Field<&R::VertexColourMaterial>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Colour Material: Diffuse", (SetFixed<Field<&R::VertexColourMaterial>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Colour Material: Ambient", (SetFixed<Field<&R::VertexColourMaterial>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Colour Material: Defuse & Ambient", (SetFixed<Field<&R::VertexColourMaterial>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Colour Material: Emissive", (SetFixed<Field<&R::VertexColourMaterial>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Colour Material: Specular", (SetFixed<Field<&R::VertexColourMaterial>, 5>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Colour Material: %1", (SetClamped<Field<&R::VertexColourMaterial>, 0, 5>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Vertex Colour Material mode (see help file)");
-// Switches, actions 148-186
+// Anti aliasing
+VX_ACTION("Set Material %0's Anti Aliasing: Off", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingOff>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Simple", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingSimple>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Quality", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingQuality>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Line Smooth", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingLineSmooth>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Simple & Line Smooth", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingSimpleAndLineSmooth>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Quality & Line Smooth", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingQualityAndLineSmooth>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Point Smooth", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingPointSmooth>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Simple & Point Smooth", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingSimpleAndPointSmooth>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Quality & Point Smooth", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingQualityAndPointSmooth>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Full Basic", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingFullBasic>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: Alpha to Coverage", (SetFixed<Field<&R::AntiAliasing>, kAntiAliasingAlphaToCoverage>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Anti Aliasing: %1", (SetClamped<Field<&R::AntiAliasing>, kAntiAliasingOff, kAntiAliasingAlphaToCoverage>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anti Aliasing mode (see help file)");
+// Vertex colour material
+VX_ACTION("Set Material %0's Vertex Colour Material: None", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourNone>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Colour Material: Diffuse", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourDiffuse>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Colour Material: Ambient", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourAmbient>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Colour Material: Defuse & Ambient", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourDiffuseAndAmbient>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Colour Material: Emissive", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourEmissive>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Colour Material: Specular", (SetFixed<Field<&R::VertexColourMaterial>, kVertexColourSpecular>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Colour Material: %1", (SetClamped<Field<&R::VertexColourMaterial>, kVertexColourNone, kVertexColourSpecular>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Vertex Colour Material mode (see help file)");
+// Switches
 VX_ACTION("Set Material %0's Render Red Mask: On", (SetFixed<Field<&R::ColourMaskRed>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Render Red Mask: Off", (SetFixed<Field<&R::ColourMaskRed>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Render Red Mask: %1", SetSwitch<Field<&R::ColourMaskRed>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Render Red Mask (0 = Off, 1 = On)");
@@ -252,40 +252,40 @@ VX_ACTION("Set Material %0's Wireframe: %1", SetSwitch<Field<&R::Wireframe>>, PA
 VX_ACTION("Set Material %0's Z Write: On", (SetFixed<Field<&R::ZWrite>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Write: Off", (SetFixed<Field<&R::ZWrite>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Z Write: %1", SetSwitch<Field<&R::ZWrite>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Z Write (0 = Off, 1 = On)");
-// Z buffer, actions 187-195
-VX_ACTION("Set Material %0's Z Buffer: Off", (SetFixed<Field<&R::ZBuffer>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Less Equal", (SetFixed<Field<&R::ZBuffer>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Equal", (SetFixed<Field<&R::ZBuffer>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Less", (SetFixed<Field<&R::ZBuffer>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Not Equal", (SetFixed<Field<&R::ZBuffer>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Greater Equal", (SetFixed<Field<&R::ZBuffer>, 5>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Greater", (SetFixed<Field<&R::ZBuffer>, 6>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: Always", (SetFixed<Field<&R::ZBuffer>, 7>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Z Buffer: %1", (SetClamped<Field<&R::ZBuffer>, 0, 7>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Z Buffer mode (see help file)");
-// Shaders, actions 196-217
+// Z buffer
+VX_ACTION("Set Material %0's Z Buffer: Off", (SetFixed<Field<&R::ZBuffer>, kZBufferOff>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Less Equal", (SetFixed<Field<&R::ZBuffer>, kZBufferLessEqual>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Equal", (SetFixed<Field<&R::ZBuffer>, kZBufferEqual>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Less", (SetFixed<Field<&R::ZBuffer>, kZBufferLess>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Not Equal", (SetFixed<Field<&R::ZBuffer>, kZBufferNotEqual>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Greater Equal", (SetFixed<Field<&R::ZBuffer>, kZBufferGreaterEqual>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Greater", (SetFixed<Field<&R::ZBuffer>, kZBufferGreater>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: Always", (SetFixed<Field<&R::ZBuffer>, kZBufferAlways>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Z Buffer: %1", (SetClamped<Field<&R::ZBuffer>, kZBufferOff, kZBufferAlways>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Z Buffer mode (see help file)");
+// Shaders
 VX_ACTION("Set Material %0's Uses A Shader: Off", (SetFixed<Field<&R::UseShader>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Uses A Shader: On", (SetFixed<Field<&R::UseShader>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Uses A Shader: %1", SetSwitch<Field<&R::UseShader>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Uses A Shader (0 = Off, 1 = On)");
 VX_ACTION("Load Material %0's Shader from string (Vertex: %1, Pixel: %2)", SetShaderSources, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Vertex Shader string", PARAM_TEXT, "Enter Pixel Shader string");
 VX_ACTION("Load Material %0's Vertex Shader from file: %1", SetShaderFile<false>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename");
 VX_ACTION("Set Material %0's Vertex Shader Entry Point to %1", SetText<Field<&R::VertexShaderEntryPoint>>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter Entry Point");
-VX_ACTION("Set Material %0's Vertex Shader Compile Target: 1.1", (SetFixed<Field<&R::VertexShaderTarget>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Shader Compile Target: 2.0", (SetFixed<Field<&R::VertexShaderTarget>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Shader Compile Target: 2.0a", (SetFixed<Field<&R::VertexShaderTarget>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Shader Compile Target: 3.0", (SetFixed<Field<&R::VertexShaderTarget>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Vertex Shader Compile Target: %1", (SetClamped<Field<&R::VertexShaderTarget>, 0, 3>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Vertex Shader Compile Target (0 = 1.1, 1 = 2.0, 2 = 2.0a, 3 = 3.0");
+VX_ACTION("Set Material %0's Vertex Shader Compile Target: 1.1", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader1_1>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Shader Compile Target: 2.0", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader2_0>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Shader Compile Target: 2.0a", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader2_0a>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Shader Compile Target: 3.0", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader3_0>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Vertex Shader Compile Target: %1", (SetClamped<Field<&R::VertexShaderTarget>, kVertexShader1_1, kVertexShader3_0>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Vertex Shader Compile Target (0 = 1.1, 1 = 2.0, 2 = 2.0a, 3 = 3.0");
 VX_ACTION("Load Material %0's Pixel Shader from file: %1", SetShaderFile<true>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename");
 VX_ACTION("Set Material %0's Pixel Shader Entry Point to %1", SetText<Field<&R::PixelShaderEntryPoint>>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter Entry Point");
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.1", (SetFixed<Field<&R::PixelShaderTarget>, 0>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.2", (SetFixed<Field<&R::PixelShaderTarget>, 1>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.3", (SetFixed<Field<&R::PixelShaderTarget>, 2>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.4", (SetFixed<Field<&R::PixelShaderTarget>, 3>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0", (SetFixed<Field<&R::PixelShaderTarget>, 4>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0a", (SetFixed<Field<&R::PixelShaderTarget>, 5>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0b", (SetFixed<Field<&R::PixelShaderTarget>, 6>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: 3.0", (SetFixed<Field<&R::PixelShaderTarget>, 7>), PARAM_NUMBER, kIndex);
-VX_ACTION("Set Material %0's Pixel Shader Compile Target: %1", (SetClamped<Field<&R::PixelShaderTarget>, 0, 7>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Pixel Shader Compile Target (0 = 1.1, 1 = 1.2, 2 = 1.3, 3 = 1.4, 4 = 2.0, 5 = 2.0a, 6 = 2.0b, 7 = 3.0");
-// Shader constants, actions 218-231: no material index, sent during the engine's callback
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.1", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader1_1>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.2", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader1_2>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.3", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader1_3>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.4", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader1_4>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader2_0>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0a", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader2_0a>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 2.0b", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader2_0b>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: 3.0", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader3_0>), PARAM_NUMBER, kIndex);
+VX_ACTION("Set Material %0's Pixel Shader Compile Target: %1", (SetClamped<Field<&R::PixelShaderTarget>, kPixelShader1_1, kPixelShader3_0>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Pixel Shader Compile Target (0 = 1.1, 1 = 1.2, 2 = 1.3, 3 = 1.4, 4 = 2.0, 5 = 2.0a, 6 = 2.0b, 7 = 3.0");
+// Shader constants: no material index, sent during the engine's callback
 VX_ACTION("Set Vertex Shader Constant (One Float) (%0: %1)", SendShaderConstantOneFloat<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Float");
 VX_ACTION("Set Vertex Shader Constant (Two Floats) (%0: %1, %2)", SendShaderConstantTwoFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float");
 VX_ACTION("Set Vertex Shader Constant (Three Floats) (%0: %1, %2, %3)", SendShaderConstantThreeFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float", PARAM_NUMBER, "Enter 3rd Float");
@@ -300,7 +300,7 @@ VX_ACTION("Set Pixel Shader Constant (Four Floats) (%0: %1, %2, %3, %4)", SendSh
 VX_ACTION("Set Pixel Shader Constant using a String (Matrix) (%0: %1)", SendShaderConstantMatrixString<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter 16 comma-separated floats (eg. 10.01,7.33,8 ... etc)");
 VX_ACTION("Set Pixel Shader Constant using a Memory Address (Matrix) (%0: %1)", SendShaderConstantMatrixAddress<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Memory Address of Matrix");
 VX_ACTION("Set Pixel Shader Constant (Custom) (%0: %1)", SendShaderConstantList<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter Floats (eg. 10.01,7.33,8,11.12)");
-// Textures from other objects, actions 232-242
+// Textures from other objects, and the tangents switch
 VX_ACTION("Load Material %0's First Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<0>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
 VX_ACTION("Load Material %0's Second Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<1>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
 VX_ACTION("Load Material %0's Third Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<2>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);

@@ -1,6 +1,6 @@
 // Shader constants. While the engine draws with a material that uses shaders it calls the owning
 // materials object back; the callback records which engine, shader context, material and node the
-// call is about and raises condition 0 at once, so the game's events run inside the engine's call
+// call is about and raises its condition at once, so the game's events run inside the engine's call
 // and send their constants back with the actions here.
 #include "plugins/materials/shader_constants.h"
 

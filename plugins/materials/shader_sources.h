@@ -2,9 +2,9 @@
 // of the texts and the actions that set texts and paths. The plug-in only stores them: the engine
 // reads the record in place, reads any shader file itself and compiles the shaders.
 //
-// The registration of every entry lives in plugin.cpp (one translation unit, host order); it calls
-// the bodies declared here. Host numbers are given beside each body. SetShaderFile is instantiated
-// in shader_sources.cpp for Pixel false (vertex) and true (pixel).
+// The registration of every entry lives in plugin.cpp (one translation unit, host order), the one
+// place that gives the entries' numbers; it calls the bodies declared here. SetShaderFile is
+// instantiated in shader_sources.cpp for Pixel false (vertex) and true (pixel).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,9 @@ void ReleaseShaderSources(MaterialRecord* record);
 
 // ---- shader sources and files ----
 
-// 199: "Load Material %0's Shader from string (Vertex: %1, Pixel: %2)".
+// "Load Material %0's Shader from string (Vertex: %1, Pixel: %2)".
 void VX_CDECL SetShaderSources(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-// 200 (Pixel = false), 207 (Pixel = true): "Load Material %0's Vertex/Pixel Shader from file: %1".
+// "Load Material %0's Vertex Shader from file: %1" (Pixel = false) and its pixel form (true).
 template <bool Pixel>
 void VX_CDECL SetShaderFile(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 

@@ -19,19 +19,19 @@ struct Float3 {
 static_assert(sizeof(Float3) == 12);
 
 struct MovementRunData {
-  HostHeader360 header;       // 0x000
-  ExprParamReader* reader;    // 0x168
-  MovementList* Movements;    // 0x16C: owned
-  int32_t CachedOldX;         // 0x170: the first-person camera cache's key ...
-  int32_t CachedOldY;         // 0x174
-  int32_t CachedNewX;         // 0x178
-  int32_t CachedNewY;         // 0x17C
-  Float3 CachedPosition;      // 0x180: ... and its values
-  Float3 CachedTarget;        // 0x18C
-  int32_t RecordedCursorX;    // 0x198
-  int32_t RecordedCursorY;    // 0x19C
+  HostHeader360 Header;         // 0x000
+  ExprParamReader* ParamReader; // 0x168
+  MovementList* Movements;      // 0x16C: owned
+  int32_t CachedOldX;           // 0x170: the first-person camera cache's key ...
+  int32_t CachedOldY;           // 0x174
+  int32_t CachedNewX;           // 0x178
+  int32_t CachedNewY;           // 0x17C
+  Float3 CachedPosition;        // 0x180: ... and its values
+  Float3 CachedTarget;          // 0x18C
+  int32_t RecordedCursorX;      // 0x198
+  int32_t RecordedCursorY;      // 0x19C
 };
-static_assert(offsetof(MovementRunData, reader) == 0x168);
+static_assert(offsetof(MovementRunData, ParamReader) == 0x168);
 static_assert(offsetof(MovementRunData, Movements) == 0x16C);
 static_assert(offsetof(MovementRunData, CachedOldX) == 0x170);
 static_assert(offsetof(MovementRunData, CachedOldY) == 0x174);
@@ -45,7 +45,7 @@ static_assert(sizeof(MovementRunData) == 416);
 
 // Nothing is persisted: the edit data is the host's header alone.
 struct MovementEditData {
-  EditDataHeader header;  // 0x00
+  EditDataHeader Header;  // 0x00
 };
 static_assert(sizeof(MovementEditData) == 20);
 

@@ -115,7 +115,7 @@ const PluginConstants kConstants = {
     0,                                           // extraFlags
     1,                                           // editDataVersion
     sizeof(MovementRunData),                     // runDataSize
-    offsetof(MovementRunData, reader),           // headerSize
+    offsetof(MovementRunData, ParamReader),      // headerSize
     0,                                           // HandleRunObject result
 };
 

@@ -65,6 +65,37 @@ void EditVertexAxis(RunDataHeader* rd, EditOperation operation, int axis) {
   Send(rd, MSG_EDIT_MESH, request);
 }
 
+// One message with a vector of three floats (a position, an origin, three vertex numbers), fetched
+// after a mesh number and, for one vertex, the vertex's number. The engine reads the mesh, the
+// element and the operation from other words in each message: the create message has no element
+// and its operation at +60, the delete message names the element before the mesh.
+enum ElementNumber { kNoElement, kVertexNumber };
+
+void SendMeshVector(RunDataHeader* rd, int32_t code, int32_t operation, ElementNumber fetched = kNoElement) {
+  if (!Alive(rd)) return;
+  const int32_t mesh = FetchInt(rd);
+  const int32_t element = fetched == kVertexNumber ? FetchInt(rd) : 0;
+  EngineMessageBlock vector{};
+  FetchVector(rd, vector);
+  EngineMessageBlock request = Request(rd);
+  if (code == MSG_CREATE_MESH_ELEMENT) {
+    request.a = mesh;
+    request.b = operation;
+  } else if (code == MSG_DELETE_MESH_ELEMENT) {
+    request.a = element;
+    request.b = mesh;
+    request.c = operation;
+  } else {
+    request.a = mesh;
+    request.b = element;
+    request.c = operation;
+  }
+  request.x = vector.x;
+  request.y = vector.y;
+  request.z = vector.z;
+  Send(rd, code, request);
+}
+
 void RotateAboutAxis(RunDataHeader* rd, RotationSpace space) {
   if (!Alive(rd)) return;
   EngineMessageBlock axis{};
@@ -165,49 +196,11 @@ void SetVertexY(RunDataHeader* rd, uint32_t, uint32_t) { EditVertexAxis(rd, EDIT
 void SetVertexZ(RunDataHeader* rd, uint32_t, uint32_t) { EditVertexAxis(rd, EDIT_VERTEX_Z, 2); }
 
 void SetVertex(RunDataHeader* rd, uint32_t, uint32_t) {
-  if (!Alive(rd)) return;
-  const int32_t mesh = FetchInt(rd);
-  const int32_t vertex = FetchInt(rd);
-  EngineMessageBlock position{};
-  FetchVector(rd, position);
-  EngineMessageBlock request = Request(rd);
-  request.a = mesh;
-  request.b = vertex;
-  request.c = EDIT_VERTEX_XYZ;
-  request.x = position.x;
-  request.y = position.y;
-  request.z = position.z;
-  Send(rd, MSG_EDIT_MESH, request);
+  SendMeshVector(rd, MSG_EDIT_MESH, EDIT_VERTEX_XYZ, kVertexNumber);
 }
-
-void CreateVertex(RunDataHeader* rd, uint32_t, uint32_t) {
-  if (!Alive(rd)) return;
-  const int32_t mesh = FetchInt(rd);
-  EngineMessageBlock position{};
-  FetchVector(rd, position);
-  EngineMessageBlock request = Request(rd);
-  request.a = mesh;
-  request.b = CREATE_VERTEX;
-  request.x = position.x;
-  request.y = position.y;
-  request.z = position.z;
-  Send(rd, MSG_CREATE_MESH_ELEMENT, request);
-}
-
+void CreateVertex(RunDataHeader* rd, uint32_t, uint32_t) { SendMeshVector(rd, MSG_CREATE_MESH_ELEMENT, CREATE_VERTEX); }
 // The three vertex numbers travel as float32, as the engine expects them.
-void CreateFace(RunDataHeader* rd, uint32_t, uint32_t) {
-  if (!Alive(rd)) return;
-  const int32_t mesh = FetchInt(rd);
-  EngineMessageBlock vertices{};
-  FetchVector(rd, vertices);
-  EngineMessageBlock request = Request(rd);
-  request.a = mesh;
-  request.b = CREATE_FACE;
-  request.x = vertices.x;
-  request.y = vertices.y;
-  request.z = vertices.z;
-  Send(rd, MSG_CREATE_MESH_ELEMENT, request);
-}
+void CreateFace(RunDataHeader* rd, uint32_t, uint32_t) { SendMeshVector(rd, MSG_CREATE_MESH_ELEMENT, CREATE_FACE); }
 
 // The engine's +60 word is 1 with OBJ and 0 with DAE.
 void SaveAsStaticMeshObj(RunDataHeader* rd, uint32_t, uint32_t) { SaveAsStaticMesh(rd, kObj, 1); }
@@ -225,18 +218,7 @@ void DeleteVertex(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 
 void DeleteFaceByVertices(RunDataHeader* rd, uint32_t, uint32_t) {
-  if (!Alive(rd)) return;
-  const int32_t mesh = FetchInt(rd);
-  EngineMessageBlock vertices{};
-  FetchVector(rd, vertices);
-  EngineMessageBlock request = Request(rd);
-  request.a = 0;
-  request.b = mesh;
-  request.c = DELETE_FACE_BY_VERTICES;
-  request.x = vertices.x;
-  request.y = vertices.y;
-  request.z = vertices.z;
-  Send(rd, MSG_DELETE_MESH_ELEMENT, request);
+  SendMeshVector(rd, MSG_DELETE_MESH_ELEMENT, DELETE_FACE_BY_VERTICES);
 }
 
 void DeleteFaceByIndex(RunDataHeader* rd, uint32_t, uint32_t) {
@@ -250,20 +232,7 @@ void DeleteFaceByIndex(RunDataHeader* rd, uint32_t, uint32_t) {
   Send(rd, MSG_DELETE_MESH_ELEMENT, request);
 }
 
-void SetMeshOrigin(RunDataHeader* rd, uint32_t, uint32_t) {
-  if (!Alive(rd)) return;
-  const int32_t mesh = FetchInt(rd);
-  EngineMessageBlock origin{};
-  FetchVector(rd, origin);
-  EngineMessageBlock request = Request(rd);
-  request.a = mesh;
-  request.b = 0;
-  request.c = EDIT_MESH_ORIGIN;
-  request.x = origin.x;
-  request.y = origin.y;
-  request.z = origin.z;
-  Send(rd, MSG_EDIT_MESH, request);
-}
+void SetMeshOrigin(RunDataHeader* rd, uint32_t, uint32_t) { SendMeshVector(rd, MSG_EDIT_MESH, EDIT_MESH_ORIGIN); }
 
 void SetVertexAlphas(RunDataHeader* rd, uint32_t, uint32_t) {
   if (!Alive(rd)) return;

@@ -63,8 +63,8 @@ static_assert(sizeof(MaterialSlotList) == 12);
 constexpr size_t kStaticMeshFileNameSize = 260;  // at most 259 characters and the terminator
 
 struct PrimitiveRunData {
-  HostHeader636 header;              // 0x000
-  ExprParamReader* reader;           // 0x27C
+  HostHeader636 Header;              // 0x000
+  ExprParamReader* ParamReader;      // 0x27C
   int16_t Transpose2DMode;           // 0x280, a node::Transpose2DMode
   uint8_t unused282[10];             // 0x282, never read or written
   node::NodeState node;              // 0x28C .. 0x32F
@@ -78,7 +78,7 @@ struct PrimitiveRunData {
   node::NodeLink link;               // 0x388: AttachedEngine, NodeHandle
   char StaticMeshFileName[kStaticMeshFileNameSize];  // 0x390
 };
-static_assert(offsetof(PrimitiveRunData, reader) == 0x27C);
+static_assert(offsetof(PrimitiveRunData, ParamReader) == 0x27C);
 static_assert(offsetof(PrimitiveRunData, shape) == 0x330);
 static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, CubeSize) == 0x330);
 static_assert(offsetof(PrimitiveRunData, shape) + offsetof(ShapeParameters, SphereRadius) == 0x334);
@@ -106,7 +106,7 @@ static_assert(offsetof(PrimitiveRunData, MaterialSlots) == 0x384);
 static_assert(offsetof(PrimitiveRunData, StaticMeshFileName) == 0x390);
 
 struct PrimitiveEditData {
-  EditDataHeader header;        // 0x00
+  EditDataHeader Header;        // 0x00
   ShapeParameters shape;        // 0x14 .. 0x5B: each field at its run-data offset minus 0x31C
   int16_t Type;                 // 0x5C, "Primitive Type"
   int16_t Transpose2DMode;      // 0x5E, "Transpose 2D"
@@ -116,7 +116,7 @@ struct PrimitiveEditData {
   uint8_t AutoAdd;              // 0xAC, "Auto Add to Engine"
   uint8_t unusedAD[3];
 };
-static_assert(offsetof(PrimitiveEditData, header) == 0x00);
+static_assert(offsetof(PrimitiveEditData, Header) == 0x00);
 static_assert(offsetof(PrimitiveEditData, shape) == 0x14 &&
               offsetof(PrimitiveEditData, shape) == offsetof(PrimitiveRunData, shape) - 0x31C);
 static_assert(offsetof(PrimitiveEditData, shape) + offsetof(ShapeParameters, HillHeight) == 0x58);

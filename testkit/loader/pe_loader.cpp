@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "framework/abi.h"
+#include "testkit/standins/crt_kernel32.h"
 #include "testkit/standins/win32_imports.h"
 
 namespace vxt {

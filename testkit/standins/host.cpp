@@ -117,7 +117,8 @@ const vx::AceTable& PluginLibrary::table(vx::AceKind kind) const {
   auto view = Export<vx::RegistryViewExport>(vx::kRegistryViewExport);
   if (view == nullptr)
     throw std::logic_error(name_ + " (" + ImageName(image_) +
-                           ") has no registry view: start the test with VX_SKIP_WITHOUT_REGISTRY(lib)");
+                           ") has no registry view: a test that reads it runs on the twins only, in a suite "
+                           "named *Registry or a program added without BOTH_IMAGES");
   return *view()->tables[int(kind)];
 }
 

@@ -45,8 +45,10 @@ class PluginLibrary {
 
   const vx::RunObjectInfos& infos() const { return infos_; }
   int32_t runDataSize() const { return runDataSize_; }
-  // The registry as the plug-in built it: a test-only view that only the Linux twins export.
-  // A test that reads it starts with VX_SKIP_WITHOUT_REGISTRY(lib).
+  // The registry as the plug-in built it: a test-only view that only the Linux twins export (the
+  // .qpx hands the host nothing of its entries but the routine arrays and their counts). A test
+  // that reads it goes into a suite whose name ends in "Registry", which tests/CMakeLists.txt
+  // registers on the twins only; asked of a .qpx, it throws.
   const vx::AceTable& table(vx::AceKind kind) const;
   bool hasRegistry() const { return Symbol(vx::kRegistryViewExport) != nullptr; }
   const std::string& name() const { return name_; }
@@ -63,15 +65,6 @@ class PluginLibrary {
   vx::RunObjectInfos infos_{};
   int32_t runDataSize_ = 0;
 };
-
-// The registry view exists only in the Linux twins: a test that reads it runs on the twins and is
-// skipped, with this reason, on the .qpx.
-#define VX_SKIP_WITHOUT_REGISTRY(lib)                                                         \
-  do {                                                                                        \
-    if (!(lib).hasRegistry())                                                                 \
-      GTEST_SKIP() << (lib).name() << " (" << ::vxt::ImageName((lib).image())                 \
-                   << "): the registry view exists only in the Linux twins";                  \
-  } while (0)
 
 // One scripted parameter of an action, condition or expression call.
 struct Param {

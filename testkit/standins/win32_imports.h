@@ -1,10 +1,11 @@
 // What a 32-bit Windows DLL finds around it when the test kit loads it: the thread information
-// block reached through FS, thread-local storage slots, and the functions its imports are bound to
-// (the test program's KERNEL32, GDI32, USER32 and host-library stand-ins, small stand-ins for what
-// the C/C++ start-up code asks of KERNEL32, and the C library behind msvcrt.dll's names).
+// block reached through FS, thread-local storage slots, and the binding of its imports (to the test
+// program's KERNEL32, GDI32, USER32 and host-library stand-ins, to what the C/C++ runtime asks of
+// KERNEL32 in crt_kernel32.h, and to the C library behind msvcrt.dll's names in msvcrt_adapters.h).
 #pragma once
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,22 +52,20 @@ ThreadBlock* CurrentThreadBlock();
 uint32_t AllocateModuleTls(void* block);
 void FreeModuleTls(uint32_t index);
 
+// One name a DLL exports, bound to a function (or datum) of the test kit.
+struct Binding {
+  const char* name;
+  void* address;
+};
+// The address `name` is bound to in the `count` bindings of `table`; null when it is not there.
+void* FindBinding(const Binding* table, size_t count, const std::string& name);
+
 // The address one import of `dll` is bound to: by name (`ordinal` < 0) or by ordinal. Null when
 // the test kit has nothing to bind it to.
 void* Resolve(const std::string& dll, const std::string& name, int ordinal);
 
 // A callable address that, when called, reports that the unbound import `what` was called.
 void* Trap(const std::string& what);
-
-// Modules the stand-ins of GetModuleHandle and GetProcAddress can answer for.
-struct ModuleView {
-  std::string fileName;  // e.g. "VorlanxLI.qpx"
-  void* base;
-  void* (*exportByName)(const void* module, const char* name);
-  const void* module;
-};
-void RegisterModule(const ModuleView& view);
-void UnregisterModule(void* base);
 
 // Calls into a loaded image run inside a guard: a fatal call of the image (an unbound import,
 // abort, the runtime's fatal exit) ends the guarded call instead of the test program, and the
@@ -95,8 +94,5 @@ bool GuardedCall(F&& call, std::string* failure) {
   if (failure != nullptr) *failure = guard.failure;
   return false;
 }
-
-// The stand-in VirtualAlloc's reservations still held (for ownership checks).
-int LiveReservations();
 
 }  // namespace vxt::win32

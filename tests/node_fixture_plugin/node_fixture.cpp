@@ -29,20 +29,20 @@ VX_CONDITION(kConditionFlags, "%o : Is visible", N::IsVisible);
 
 // Actions 0-9
 VX_ACTION("Add to Vorlanx Engine (%0)", N::AddToEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
-VX_ACTION("Set X Coordinate to %0", N::SetXCoordinate, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
-VX_ACTION("Set Z Coordinate to %0", N::SetZCoordinate, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
+VX_ACTION("Set X Coordinate to %0", N::SetPositionAxis<0>, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)");
+VX_ACTION("Set Z Coordinate to %0", N::SetPositionAxis<2>, PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
 VX_ACTION("Set Position to %0, %1, %2", N::SetPosition, PARAM_NUMBER, "Enter X Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Y Coordinate (decimal accepted)", PARAM_NUMBER, "Enter Z Coordinate (decimal accepted)");
 VX_ACTION("Set visibility to %0", N::SetVisibility, PARAM_NUMBER, "Set visibility (0 = hide, 1 = show)");
 VX_ACTION("Use Collisions: Off", N::UseCollisionsOff);
 VX_ACTION("Use Collisions: %0", N::SetUseCollisions, PARAM_NUMBER, "Set Use Collisions (0 = Off, 1 = On)");
-VX_ACTION("Set Collision X Radius to %0", N::SetCollisionXRadius, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
+VX_ACTION("Set Collision X Radius to %0", N::SetCollisionRadiusAxis<0>, PARAM_NUMBER, "Enter X Radius (decimal accepted)");
 VX_ACTION("Set Parent Node to %0", N::SetParentNode, PARAM_NUMBER, "Enter Fixed Value of an Vorlanx Node (0 for none)");
 VX_ACTION("Use Collisions: On", N::UseCollisionsOn);
 
 // Expressions 0-3
-VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::XPosition);
-VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::XRotation);
-VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteZScale);
+VX_EXPRESSION(EXPR_FLOAT, "XPosition(", N::PositionOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "XRotation(", N::RotationOf<0>);
+VX_EXPRESSION(EXPR_FLOAT, "AbsoluteZScale(", N::AbsoluteScaleOf<2>);
 VX_EXPRESSION(EXPR_INT, "FVLastCollision(", N::FVLastCollision);
 
 }  // namespace
