@@ -4,6 +4,7 @@
 // own registration, see bench/CMakeLists.txt), and routines that do nothing.
 // Loading it costs what the registry's rules make unavoidable for that plug-in.
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 
 namespace {
