@@ -23,7 +23,7 @@ namespace {
 __attribute__((noinline)) bool WalkTo(const RunDataHeader* object, RunDataHeader* self) {
   const RunHeader* header = self->runHeader;
   const int32_t count = header->objectCount;
-  const ObjectSlot* slot = header->objectList;
+  const ObjectSlot* slot = header->ObjectList;
   for (int32_t seen = 0; seen < count; ++slot) {
     if (slot->object == nullptr) continue;
     ++seen;
@@ -50,7 +50,7 @@ __attribute__((noinline)) void BaselineSend(RunDataHeader* self, RunDataHeader* 
 __attribute__((noinline)) RunDataHeader* FindByFixedValue(int32_t fixedValue, RunDataHeader* self) {
   const RunHeader* header = self->runHeader;
   const int32_t count = header->objectCount;
-  const ObjectSlot* slot = header->objectList;
+  const ObjectSlot* slot = header->ObjectList;
   for (int32_t seen = 0; seen < count; ++slot) {
     if (slot->object == nullptr) continue;
     ++seen;
@@ -75,7 +75,7 @@ struct BaselineObject {
 };
 
 int32_t VX_STDCALL BaselineSetter(RunDataHeader* rd, uint32_t, uint32_t) {
-  const uint32_t bits = rd->runHeader->fetchActionParam(rd, vx::kFetchFloat, 0);
+  const uint32_t bits = rd->runHeader->FetchActionParam(rd, vx::kFetchFloat, 0);
   std::memcpy(&BaselineObject::Value(rd), &bits, 4);
   RunDataHeader* engine = BaselineObject::Engine(rd);
   if (engine == nullptr || !WalkTo(engine, rd)) return 0;
@@ -92,7 +92,7 @@ int32_t VX_STDCALL BaselineExpression(RunDataHeader* rd, uint32_t param) {
   const uint32_t saved = BaselineObject::ReaderStep(rd);
   BaselineObject::ReaderStep(rd) = 1;
   for (int i = 0; i < Fetches; ++i) {
-    const auto fetch = i == 0 ? rd->runHeader->hostFetchFirstExprParam : rd->runHeader->hostFetchNextExprParam;
+    const auto fetch = i == 0 ? rd->runHeader->HostFetchFirstExprParam : rd->runHeader->HostFetchNextExprParam;
     benchmark::DoNotOptimize(fetch(rd, vx::kExprInt, int32_t(int16_t(param))));
   }
   const float value = BaselineObject::Value(rd);
@@ -104,7 +104,7 @@ int32_t VX_STDCALL BaselineExpression(RunDataHeader* rd, uint32_t param) {
 int32_t VX_STDCALL BaselineLookupExpression(RunDataHeader* rd, uint32_t param) {
   const uint32_t saved = BaselineObject::ReaderStep(rd);
   BaselineObject::ReaderStep(rd) = 1;
-  const int32_t value = int32_t(rd->runHeader->hostFetchFirstExprParam(rd, vx::kExprInt, int32_t(int16_t(param))));
+  const int32_t value = int32_t(rd->runHeader->HostFetchFirstExprParam(rd, vx::kExprInt, int32_t(int16_t(param))));
   RunDataHeader* node = FindByFixedValue(value, rd);
   const float answer = node != nullptr ? BaselineObject::Value(rd) : 0.0f;
   BaselineObject::ReaderStep(rd) = saved;
@@ -132,8 +132,8 @@ int32_t VX_STDCALL BaselineQuery(RunDataHeader* rd, uint32_t) {
 }
 
 int32_t VX_STDCALL BaselineLookupQuery(RunDataHeader* rd, uint32_t, uint32_t) {
-  const int32_t nodeValue = int32_t(rd->runHeader->fetchActionParam(rd, vx::kFetchInt, 0));
-  const int32_t engineValue = int32_t(rd->runHeader->fetchActionParam(rd, vx::kFetchInt, 0));
+  const int32_t nodeValue = int32_t(rd->runHeader->FetchActionParam(rd, vx::kFetchInt, 0));
+  const int32_t engineValue = int32_t(rd->runHeader->FetchActionParam(rd, vx::kFetchInt, 0));
   RunDataHeader* node = FindByFixedValue(nodeValue, rd);
   RunDataHeader* engine = FindByFixedValue(engineValue, rd);
   if (node == nullptr || engine == nullptr || engine->identifier != vx::kEngineId) return 0;
@@ -223,7 +223,7 @@ int32_t VX_STDCALL BaselineHandle(RunDataHeader* self) {
   const LifecycleNeeds& needs = *o.needs;
   if (needs.autoAttach) {
     const RunHeader* header = self->runHeader;
-    const ObjectSlot* slot = header->objectList;
+    const ObjectSlot* slot = header->ObjectList;
     for (int32_t seen = 0; seen < header->objectCount; ++slot) {
       if (slot->object == nullptr) continue;
       ++seen;

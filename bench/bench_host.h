@@ -93,12 +93,12 @@ class BenchFrame {
  public:
   BenchFrame(int count, size_t ownSize) : slots_(size_t(count)) {
     header_ = static_cast<RunHeader*>(std::calloc(1, sizeof(RunHeader)));
-    header_->raiseOwnCondition = &HostRaiseOwnCondition;
-    header_->allocResultString = &HostAllocResultString;
-    header_->hostFetchFirstExprParam = &HostFetchFirst;
-    header_->hostFetchNextExprParam = &HostFetchNext;
-    header_->fetchActionParam = &HostFetchActionParam;
-    header_->objectList = slots_.data();
+    header_->RaiseOwnCondition = &HostRaiseOwnCondition;
+    header_->AllocResultString = &HostAllocResultString;
+    header_->HostFetchFirstExprParam = &HostFetchFirst;
+    header_->HostFetchNextExprParam = &HostFetchNext;
+    header_->FetchActionParam = &HostFetchActionParam;
+    header_->ObjectList = slots_.data();
     header_->frameWindow = &vxt::Tavrel().windowToken;  // the camera asks for its window's size
     header_->objectCount = count;
     // The host objects' records side by side in one block; the own record

@@ -4,6 +4,7 @@
 // Its lines are written by vx_registry_dump from the built plug-in (see bench/CMakeLists.txt), and
 // the benchmark refuses to run when this registry and the plug-in's differ.
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 
 namespace {

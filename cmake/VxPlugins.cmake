@@ -1,28 +1,36 @@
 # The shipped plug-ins, one line each: everything the build, the .qpx checks, the tests, the fuzz
 # targets and the benchmark need to know per plug-in comes from here.
 #
-#   vx_shipped_plugin(<code> FILE <name> ID <four characters> DIR <folder under plugins/> [options...])
+#   vx_shipped_plugin(<code> FILE <name> ID <four characters> DIR <folder under plugins/> [options...]
+#                     [OWN_EXPORTS <entry points...>] [OMITTED_EXPORTS <entry points...>])
 #
-# The options are vx_add_plugin's (NODE, IMAGE_BANK, TAVREL, WINDOWS_LIBS <libs...>). The order of
-# the lines is the order of every list made from them (VX_PLUGIN_CODES, the generated C++ list).
+# The options are vx_add_plugin's (NODE, IMAGE_BANK, TAVREL, WINDOWS_LIBS <libs...>). Every plug-in
+# exports the entry points of framework/exports.txt that have a shared routine; OWN_EXPORTS names
+# those the plug-in defines itself (in place of the shared routine, or that only it exports),
+# OMITTED_EXPORTS the shared ones it does not export. The order of the lines is the order of every
+# list made from them (VX_PLUGIN_CODES, the generated C++ list).
 set(VX_PLUGIN_CODES "")
 macro(vx_shipped_plugin code)
-  cmake_parse_arguments(VX_SHIPPED "" "FILE;ID;DIR" "" ${ARGN})
+  cmake_parse_arguments(VX_SHIPPED "" "FILE;ID;DIR" "OWN_EXPORTS;OMITTED_EXPORTS" ${ARGN})
   list(APPEND VX_PLUGIN_CODES ${code})
   set(VX_PLUGIN_${code}_FILE ${VX_SHIPPED_FILE})
   set(VX_PLUGIN_${code}_ID ${VX_SHIPPED_ID})
   set(VX_PLUGIN_${code}_DIR ${VX_SHIPPED_DIR})
+  set(VX_PLUGIN_${code}_OWN_EXPORTS ${VX_SHIPPED_OWN_EXPORTS})
+  set(VX_PLUGIN_${code}_OMITTED_EXPORTS ${VX_SHIPPED_OMITTED_EXPORTS})
   set(VX_PLUGIN_${code}_OPTIONS ${VX_SHIPPED_UNPARSED_ARGUMENTS})
 endmacro()
 
 vx_shipped_plugin(LI FILE VorlanxLI ID VXLI DIR light NODE)
-vx_shipped_plugin(PR FILE VorlanxPR ID VXPR DIR primitive NODE)
-vx_shipped_plugin(MA FILE VorlanxMA ID VXMA DIR materials IMAGE_BANK)
+vx_shipped_plugin(PR FILE VorlanxPR ID VXPR DIR primitive NODE OWN_EXPORTS EditorDisplay OMITTED_EXPORTS SetEditSize)
+vx_shipped_plugin(MA FILE VorlanxMA ID VXMA DIR materials IMAGE_BANK OWN_EXPORTS EnumElts UpdateEditStructure)
 vx_shipped_plugin(CA FILE VorlanxCA ID VXCA DIR camera NODE TAVREL)
 vx_shipped_plugin(MO FILE VorlanxMO ID VXMO DIR movement WINDOWS_LIBS user32)
-vx_shipped_plugin(BI FILE VorlanxBI ID VXBI DIR billboard NODE)
-vx_shipped_plugin(IM FILE VorlanxIM ID VXIM DIR image_overlay IMAGE_BANK)
-vx_shipped_plugin(2T FILE Vorlanx2T ID VX2T DIR text_overlay WINDOWS_LIBS gdi32)
+vx_shipped_plugin(BI FILE VorlanxBI ID VXBI DIR billboard NODE OWN_EXPORTS EditorDisplay UpdateEditStructure)
+vx_shipped_plugin(IM FILE VorlanxIM ID VXIM DIR image_overlay IMAGE_BANK OWN_EXPORTS EnumElts DisplayRunObject)
+vx_shipped_plugin(2T FILE Vorlanx2T ID VX2T DIR text_overlay WINDOWS_LIBS gdi32
+                  OWN_EXPORTS GetTextCaps GetTextClr SetTextClr GetRunObjectFont SetRunObjectFont
+                              GetRunObjectTextColor SetRunObjectTextColor)
 
 # The shared objects (Linux) or .qpx files (Windows) of every shipped plug-in, as target names.
 set(VX_PLUGIN_TARGETS "")

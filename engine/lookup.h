@@ -32,7 +32,7 @@ void ForEachLiveObject(RunDataHeader* self, Visit visit) {
   const RunHeader* header = self->runHeader;
   const int32_t count = header->objectCount;
   if (count <= 0) return;
-  const ObjectSlot* slot = header->objectList;
+  const ObjectSlot* slot = header->ObjectList;
   for (int32_t seen = 0; seen < count; ++slot) {
     if (slot->object == nullptr) continue;
     ++seen;
@@ -66,7 +66,7 @@ RunDataHeader* NextAutoAttachEngine(EngineScan& scan) noexcept;
 template <typename Visit>
 void ForEachAutoAttachEngine(RunDataHeader* self, Visit visit) {
   const RunHeader* header = self->runHeader;
-  EngineScan scan{header->objectList, 0, header->objectCount};
+  EngineScan scan{header->ObjectList, 0, header->objectCount};
   while (RunDataHeader* engine = NextAutoAttachEngine(scan)) {
     if (!visit(engine)) return;
   }

@@ -2,6 +2,7 @@
 // the sending procedure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -85,85 +86,106 @@ inline MessageProc MessageProcOf(const RunDataHeader* engine) {
   return reinterpret_cast<const EngineRunData*>(engine)->messageProc;
 }
 
+// The engine's message codes, one line each in number order: name, number, and what the message
+// passes as its reply block: None (null), Read (a zeroed block that the sender reads after the
+// call) or Unread (a zeroed block that is passed but not read). The enum, the list of all codes and
+// MessageHasReplyBlock are made from this one table.
+#define VX_MESSAGE_CODES(X)                     \
+  X(MSG_IMAGE_DELETED, 1, None)                \
+  X(MSG_ATTACH_CAMERA, 4, None)                \
+  X(MSG_ATTACH_LIGHT, 6, None)                 \
+  X(MSG_ATTACH_BILLBOARD, 7, None)             \
+  X(MSG_ATTACH_PRIMITIVE, 11, None)            \
+  X(MSG_DETACH_NODE, 15, None)                 \
+  X(MSG_GET_REQUIRED_MATERIAL_COUNT, 17, Read) \
+  X(MSG_SET_PARENT, 18, Read)                  \
+  X(MSG_HAS_PARENT, 19, Read)                  \
+  X(MSG_GET_POSITION, 20, Read)                \
+  X(MSG_GET_ROTATION, 21, Read)                \
+  X(MSG_GET_SCALE, 22, Read)                   \
+  X(MSG_SET_MATERIAL, 24, None)                \
+  X(MSG_GET_CAMERA_TARGET, 32, Read)           \
+  X(MSG_COLLIDE, 33, Read)                     \
+  X(MSG_GET_ABS_POSITION, 35, Read)            \
+  X(MSG_GET_ABS_ROTATION, 36, Read)            \
+  X(MSG_GET_ABS_SCALE, 37, Read)               \
+  X(MSG_IS_TRULY_VISIBLE, 38, Read)            \
+  X(MSG_SET_VERTEX_SHADER_CONSTANT, 40, None)  \
+  X(MSG_SET_PIXEL_SHADER_CONSTANT, 41, None)   \
+  X(MSG_GET_VIEW_MATRIX, 42, Read)             \
+  X(MSG_GET_PROJECTION_MATRIX, 43, Read)       \
+  X(MSG_CAMERA_IN_STACK, 64, Read)             \
+  X(MSG_CAMERA_STACK_ADD, 65, None)            \
+  X(MSG_CAMERA_STACK_REMOVE_AT, 66, None)      \
+  X(MSG_CAMERA_STACK_REMOVE, 67, None)         \
+  X(MSG_CAMERA_STACK_INDICES, 68, None)        \
+  X(MSG_ATTACH_IMAGE, 69, None)                \
+  X(MSG_DETACH_IMAGE, 70, None)                \
+  X(MSG_ATTACH_TEXT, 71, None)                 \
+  X(MSG_DETACH_TEXT, 72, None)                 \
+  X(MSG_GET_POSITION_XYZ, 73, Read)            \
+  X(MSG_SET_POSITION_XYZ, 74, None)            \
+  X(MSG_GET_CAMERA_UP, 75, Read)               \
+  X(MSG_SET_CAMERA_TARGET, 76, None)           \
+  X(MSG_HANDLE_COLLISION, 77, None)            \
+  X(MSG_SET_FPS_GRAVITY, 82, None)             \
+  X(MSG_GET_FALL_STATE, 83, Read)              \
+  X(MSG_SET_ROTATION_XYZ, 84, None)            \
+  X(MSG_GET_NODE_HANDLE, 85, Read)             \
+  X(MSG_ROTATE_X_TO_TARGET, 86, Unread)        \
+  X(MSG_ROTATE_AXIS_ANGLE, 89, Read)           \
+  X(MSG_GET_MESH_COUNT, 90, Read)              \
+  X(MSG_GET_VERTEX_COUNT, 91, Read)            \
+  X(MSG_GET_VERTEX, 92, Read)                  \
+  X(MSG_EDIT_MESH, 93, Unread)                 \
+  X(MSG_GET_BOUNDING_BOX, 94, Read)            \
+  X(MSG_CREATE_MESH_ELEMENT, 95, Unread)       \
+  X(MSG_SAVE_STATIC_MESH, 96, None)            \
+  X(MSG_DELETE_MESH_ELEMENT, 97, Unread)       \
+  X(MSG_GET_FACE_COUNT, 98, Read)              \
+  X(MSG_VISIBILITY_SPECIAL, 99, Unread)        \
+  X(MSG_GET_VERTEX_NORMAL, 100, Read)          \
+  X(MSG_GET_FACE_NORMAL, 101, Read)
+
 enum MessageCode : int32_t {
-  MSG_IMAGE_DELETED = 1,
-  MSG_ATTACH_CAMERA = 4,
-  MSG_ATTACH_LIGHT = 6,
-  MSG_ATTACH_BILLBOARD = 7,
-  MSG_ATTACH_PRIMITIVE = 11,
-  MSG_DETACH_NODE = 15,
-  MSG_GET_REQUIRED_MATERIAL_COUNT = 17,
-  MSG_SET_PARENT = 18,
-  MSG_HAS_PARENT = 19,
-  MSG_GET_POSITION = 20,
-  MSG_GET_ROTATION = 21,
-  MSG_GET_SCALE = 22,
-  MSG_SET_MATERIAL = 24,
-  MSG_GET_CAMERA_TARGET = 32,
-  MSG_COLLIDE = 33,
-  MSG_GET_ABS_POSITION = 35,
-  MSG_GET_ABS_ROTATION = 36,
-  MSG_GET_ABS_SCALE = 37,
-  MSG_IS_TRULY_VISIBLE = 38,
-  MSG_SET_VERTEX_SHADER_CONSTANT = 40,
-  MSG_SET_PIXEL_SHADER_CONSTANT = 41,
-  MSG_GET_VIEW_MATRIX = 42,
-  MSG_GET_PROJECTION_MATRIX = 43,
-  MSG_CAMERA_IN_STACK = 64,
-  MSG_CAMERA_STACK_ADD = 65,
-  MSG_CAMERA_STACK_REMOVE_AT = 66,
-  MSG_CAMERA_STACK_REMOVE = 67,
-  MSG_CAMERA_STACK_INDICES = 68,
-  MSG_ATTACH_IMAGE = 69,
-  MSG_DETACH_IMAGE = 70,
-  MSG_ATTACH_TEXT = 71,
-  MSG_DETACH_TEXT = 72,
-  MSG_GET_POSITION_XYZ = 73,
-  MSG_SET_POSITION_XYZ = 74,
-  MSG_GET_CAMERA_UP = 75,
-  MSG_SET_CAMERA_TARGET = 76,
-  MSG_HANDLE_COLLISION = 77,
-  MSG_SET_FPS_GRAVITY = 82,
-  MSG_GET_FALL_STATE = 83,
-  MSG_SET_ROTATION_XYZ = 84,
-  MSG_GET_NODE_HANDLE = 85,
-  MSG_ROTATE_X_TO_TARGET = 86,
-  MSG_ROTATE_AXIS_ANGLE = 89,
-  MSG_GET_MESH_COUNT = 90,
-  MSG_GET_VERTEX_COUNT = 91,
-  MSG_GET_VERTEX = 92,
-  MSG_EDIT_MESH = 93,
-  MSG_GET_BOUNDING_BOX = 94,
-  MSG_CREATE_MESH_ELEMENT = 95,
-  MSG_SAVE_STATIC_MESH = 96,
-  MSG_DELETE_MESH_ELEMENT = 97,
-  MSG_GET_FACE_COUNT = 98,
-  MSG_VISIBILITY_SPECIAL = 99,
-  MSG_GET_VERTEX_NORMAL = 100,
-  MSG_GET_FACE_NORMAL = 101,
+#define VX_MESSAGE_ENUMERATOR_(name, number, reply) name = number,
+  VX_MESSAGE_CODES(VX_MESSAGE_ENUMERATOR_)
+#undef VX_MESSAGE_ENUMERATOR_
 };
 
-// All message codes, in number order.
-extern const int32_t kMessageCodes[55];
+// All message codes, in number order (only a test plug-in sends them all).
+inline constexpr int32_t kMessageCodes[] = {
+#define VX_MESSAGE_CODE_(name, number, reply) name,
+    VX_MESSAGE_CODES(VX_MESSAGE_CODE_)
+#undef VX_MESSAGE_CODE_
+};
+constexpr size_t kMessageCodeCount = sizeof kMessageCodes / sizeof kMessageCodes[0];
+
+constexpr bool MessageCodesInNumberOrder() {
+  for (size_t i = 1; i < kMessageCodeCount; ++i) {
+    if (kMessageCodes[i - 1] >= kMessageCodes[i]) return false;
+  }
+  return true;
+}
+static_assert(MessageCodesInNumberOrder(), "each message code once, in number order");
 
 // Whether a message passes a reply block (queries, and the codes whose reply is passed but not read).
+// A switch over the codes with one: at a send with a constant code the test disappears.
 inline bool MessageHasReplyBlock(int32_t code) {
+#define VX_REPLY_BLOCK_None_(name)
+#define VX_REPLY_BLOCK_Read_(name) case name:
+#define VX_REPLY_BLOCK_Unread_(name) case name:
+#define VX_REPLY_BLOCK_CASE_(name, number, reply) VX_REPLY_BLOCK_##reply##_(name)
   switch (code) {
-    // queries whose reply is read
-    case MSG_GET_REQUIRED_MATERIAL_COUNT: case MSG_SET_PARENT: case MSG_HAS_PARENT: case MSG_GET_POSITION:
-    case MSG_GET_ROTATION: case MSG_GET_SCALE: case MSG_GET_CAMERA_TARGET: case MSG_COLLIDE:
-    case MSG_GET_ABS_POSITION: case MSG_GET_ABS_ROTATION: case MSG_GET_ABS_SCALE: case MSG_IS_TRULY_VISIBLE:
-    case MSG_GET_VIEW_MATRIX: case MSG_GET_PROJECTION_MATRIX: case MSG_CAMERA_IN_STACK:
-    case MSG_GET_POSITION_XYZ: case MSG_GET_CAMERA_UP: case MSG_GET_FALL_STATE: case MSG_GET_NODE_HANDLE:
-    case MSG_ROTATE_AXIS_ANGLE: case MSG_GET_MESH_COUNT: case MSG_GET_VERTEX_COUNT: case MSG_GET_VERTEX:
-    case MSG_GET_BOUNDING_BOX: case MSG_GET_FACE_COUNT: case MSG_GET_VERTEX_NORMAL: case MSG_GET_FACE_NORMAL:
-    // a zeroed reply block is passed but not read
-    case MSG_ROTATE_X_TO_TARGET: case MSG_EDIT_MESH: case MSG_CREATE_MESH_ELEMENT:
-    case MSG_DELETE_MESH_ELEMENT: case MSG_VISIBILITY_SPECIAL:
+    VX_MESSAGE_CODES(VX_REPLY_BLOCK_CASE_)
       return true;
     default:
       return false;
   }
+#undef VX_REPLY_BLOCK_CASE_
+#undef VX_REPLY_BLOCK_Unread_
+#undef VX_REPLY_BLOCK_Read_
+#undef VX_REPLY_BLOCK_None_
 }
 
 // A fresh request block: all zero, addressed to `engine` (+84). Built in the caller's block.

@@ -31,7 +31,8 @@ struct ObjectSlot {
 static_assert(sizeof(ObjectSlot) == 8);
 static_assert(offsetof(ObjectSlot, object) == 0);
 
-// The host's frame record; only the fields the plug-ins use are named.
+// The host's frame record; only the fields the plug-ins use are named. The service routines, the
+// services record and the object list keep the names the host gives them.
 struct RunHeader {
   void* frameWindow;                                // 0x000
   uint8_t pad004[4];                                // 0x004
@@ -39,28 +40,28 @@ struct RunHeader {
   uint8_t pad00C[0x3C - 0x0C];                      // 0x00C
   int32_t objectCount;                              // 0x03C
   uint8_t pad040[0x360 - 0x40];                     // 0x040
-  RaiseOwnConditionFn raiseOwnCondition;            // 0x360
+  RaiseOwnConditionFn RaiseOwnCondition;            // 0x360
   uint8_t pad364[4];                                // 0x364
-  AllocResultStringFn allocResultString;            // 0x368
-  HostFetchExprParamFn hostFetchFirstExprParam;     // 0x36C
-  HostFetchExprParamFn hostFetchNextExprParam;      // 0x370
+  AllocResultStringFn AllocResultString;            // 0x368
+  HostFetchExprParamFn HostFetchFirstExprParam;     // 0x36C
+  HostFetchExprParamFn HostFetchNextExprParam;      // 0x370
   uint8_t pad374[0x3A0 - 0x374];                    // 0x374
-  FetchActionParamFn fetchActionParam;              // 0x3A0
+  FetchActionParamFn FetchActionParam;              // 0x3A0
   uint8_t pad3A4[0x4F4 - 0x3A4];                    // 0x3A4
-  void* hostServices;                               // 0x4F4
+  void* HostServices;                               // 0x4F4
   uint8_t pad4F8[0x1278 - 0x4F8];                   // 0x4F8
-  ObjectSlot* objectList;                           // 0x1278
+  ObjectSlot* ObjectList;                           // 0x1278
 };
 static_assert(offsetof(RunHeader, frameWindow) == 0x000);
 static_assert(offsetof(RunHeader, imageBank) == 0x008);
 static_assert(offsetof(RunHeader, objectCount) == 0x03C);
-static_assert(offsetof(RunHeader, raiseOwnCondition) == 0x360);
-static_assert(offsetof(RunHeader, allocResultString) == 0x368);
-static_assert(offsetof(RunHeader, hostFetchFirstExprParam) == 0x36C);
-static_assert(offsetof(RunHeader, hostFetchNextExprParam) == 0x370);
-static_assert(offsetof(RunHeader, fetchActionParam) == 0x3A0);
-static_assert(offsetof(RunHeader, hostServices) == 0x4F4);
-static_assert(offsetof(RunHeader, objectList) == 0x1278);
+static_assert(offsetof(RunHeader, RaiseOwnCondition) == 0x360);
+static_assert(offsetof(RunHeader, AllocResultString) == 0x368);
+static_assert(offsetof(RunHeader, HostFetchFirstExprParam) == 0x36C);
+static_assert(offsetof(RunHeader, HostFetchNextExprParam) == 0x370);
+static_assert(offsetof(RunHeader, FetchActionParam) == 0x3A0);
+static_assert(offsetof(RunHeader, HostServices) == 0x4F4);
+static_assert(offsetof(RunHeader, ObjectList) == 0x1278);
 static_assert(sizeof(RunHeader) == 0x127C);
 
 // Header bits that mark an expression's result kind.
@@ -148,6 +149,8 @@ static_assert(sizeof(EditDataHeader) == 20);
 // Expression parameter kinds and action/condition fetch modes.
 enum : uint32_t { kExprInt = 0, kExprText = 1, kExprFloat = 2 };
 enum : uint32_t { kFetchInt = 0, kFetchFloat = 2, kFetchPointer = 0xFFFFFFFFu };
+// An expression entry's flags: the kind of its result.
+enum : uint16_t { EXPR_INT = 0, EXPR_TEXT = 1, EXPR_FLOAT = 2 };
 
 // One reader per run object: the step that fetches the next expression parameter.
 using FetchStep = uint32_t(VX_CDECL*)(RunDataHeader* rd, uint32_t param, uint32_t kind);

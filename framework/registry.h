@@ -1,6 +1,7 @@
 // The registry of actions, conditions and expressions. Every entry is a static object that appends
 // itself to the table of its kind while the library loads, so that registration order is the
-// host's numbering. A plug-in registers all its entries in one translation unit, in host order.
+// host's numbering. A plug-in registers all its entries in one translation unit, in host order,
+// with the registration macros at the end of this header.
 #pragma once
 
 #include <cstdarg>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "framework/records.h"
+#include "framework/services.h"
 
 namespace vx {
 
@@ -26,8 +28,6 @@ enum ParamType : uint16_t {
   EXPR_PARAM_TEXT = 3,
 };
 
-// Expression flags: the kind of result.
-enum : uint16_t { EXPR_INT = 0, EXPR_TEXT = 1, EXPR_FLOAT = 2 };
 // Condition flags.
 constexpr uint16_t kConditionFlags = 0x220;
 constexpr uint16_t kRaisedConditionFlags = 0;
@@ -89,3 +89,75 @@ using TeardownObserver = void (*)(const AceEntry* entry);
 void SetTeardownObserver(TeardownObserver observer);
 
 }  // namespace vx
+
+// Defined in the plug-in itself: a call from position-independent code needs no GOT address.
+#if !defined(_WIN32)
+#pragma GCC visibility push(hidden)
+#endif
+
+namespace vx {
+
+// ---- routine wrappers: no exception crosses into the host ----
+using ConditionBody = int32_t (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
+using ActionBody = void (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
+using ExpressionBody = int32_t (*)(RunDataHeader* rd, ExprParams& params);
+
+template <ConditionBody Body>
+int32_t VX_STDCALL ConditionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
+  try {
+    return Body(rd, p1, p2);
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <ActionBody Body>
+int32_t VX_STDCALL ActionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
+  try {
+    Body(rd, p1, p2);
+  } catch (...) {
+  }
+  return 0;
+}
+
+template <ExpressionBody Body, uint16_t Kind>
+int32_t VX_STDCALL ExpressionThunk(RunDataHeader* rd, uint32_t p) noexcept {
+  try {
+    ExprParams params(rd, p);
+    if (!params.usable()) return EmptyResult(rd, Kind);  // the object has no reader
+    return Body(rd, params);
+  } catch (...) {
+    return EmptyResult(rd, Kind);
+  }
+}
+
+}  // namespace vx
+
+// The shared entry point of three arguments that returns 0; also the routine of do-nothing entries.
+extern "C" int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t) noexcept;
+
+namespace vx {
+inline ActionRoutine DoNothingRoutine() {
+  return reinterpret_cast<ActionRoutine>(reinterpret_cast<void (*)()>(&VxStubZero3));
+}
+}  // namespace vx
+
+// ---- registration, one line per entry, in host order ----
+#define VX_CAT2_(a, b) a##b
+#define VX_CAT_(a, b) VX_CAT2_(a, b)
+#define VX_ENTRY_NAME_ VX_CAT_(vx_entry_, __COUNTER__)
+
+#define VX_CONDITION(flags, title, body, ...) \
+  static ::vx::ConditionEntry VX_ENTRY_NAME_(&::vx::ConditionThunk<body>, flags, title, ::vx::Params(__VA_ARGS__))
+// An action: its routine hands the three words it is given to `body` and returns 0.
+#define VX_ACTION(title, body, ...) \
+  static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ActionThunk<body>, 0, title, ::vx::Params(__VA_ARGS__))
+// A do-nothing entry: its routine is the shared entry point of three arguments that returns 0.
+#define VX_DO_NOTHING_ACTION(title, ...)                                                      \
+  static ::vx::ActionEntry VX_ENTRY_NAME_(::vx::DoNothingRoutine(), 0, title, ::vx::Params(__VA_ARGS__))
+#define VX_EXPRESSION(kind, title, body, ...) \
+  static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body, kind>, kind, title, ::vx::Params(__VA_ARGS__))
+
+#if !defined(_WIN32)
+#pragma GCC visibility pop
+#endif

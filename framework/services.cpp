@@ -8,7 +8,7 @@ namespace vx {
 
 namespace {
 uint32_t FetchActionParam(RunDataHeader* rd, uint32_t mode) {
-  return rd->runHeader->fetchActionParam(rd, mode, 0);
+  return rd->runHeader->FetchActionParam(rd, mode, 0);
 }
 const char kEmptyText[] = "";
 }  // namespace
@@ -33,11 +33,11 @@ const char* FetchText(RunDataHeader* rd) {
 extern "C" uint32_t VX_CDECL FetchFirstExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind) {
   ExprParamReader* reader = ReaderSlot(rd);
   if (reader != nullptr) reader->fetch = &FetchNextExprParam;
-  return rd->runHeader->hostFetchFirstExprParam(rd, kind, int32_t(int16_t(param)));
+  return rd->runHeader->HostFetchFirstExprParam(rd, kind, int32_t(int16_t(param)));
 }
 
 extern "C" uint32_t VX_CDECL FetchNextExprParam(RunDataHeader* rd, uint32_t param, uint32_t kind) {
-  return rd->runHeader->hostFetchNextExprParam(rd, kind, int32_t(int16_t(param)));
+  return rd->runHeader->HostFetchNextExprParam(rd, kind, int32_t(int16_t(param)));
 }
 
 const char* ExprParams::Text() {
@@ -53,14 +53,14 @@ int32_t TextResult(RunDataHeader* rd, const char* text) {
 int32_t CopiedTextResult(RunDataHeader* rd, const char* text) {
   if (text == nullptr) text = kEmptyText;
   const size_t length = std::strlen(text);
-  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(length + 1));
+  char* buffer = rd->runHeader->AllocResultString(rd, 0, uint32_t(length + 1));
   if (buffer == nullptr) return TextResult(rd, kEmptyText);
   std::memcpy(buffer, text, length + 1);
   return TextResult(rd, buffer);
 }
 
 int32_t BoundedTextResult(RunDataHeader* rd, const char* chars, size_t n) {
-  char* buffer = rd->runHeader->allocResultString(rd, 0, uint32_t(n + 1));
+  char* buffer = rd->runHeader->AllocResultString(rd, 0, uint32_t(n + 1));
   if (buffer == nullptr) return TextResult(rd, kEmptyText);
   if (n != 0) std::memcpy(buffer, chars, n);
   buffer[n] = '\0';
@@ -77,7 +77,7 @@ int32_t TruncToInt32(double value) {
 int32_t TruncToInt32(float value) { return TruncToInt32(double(value)); }
 
 int32_t RaiseOwnCondition(RunDataHeader* rd, int32_t condition) {
-  return rd->runHeader->raiseOwnCondition(rd, condition, 0);
+  return rd->runHeader->RaiseOwnCondition(rd, condition, 0);
 }
 
 }  // namespace vx

@@ -1,5 +1,5 @@
 // Parameter fetching, expression results and raised conditions through the host's run-header
-// services, and the wrappers that turn plug-in routine bodies into host-callable routines.
+// services.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 
 #include "framework/plugin.h"
 #include "framework/records.h"
-#include "framework/registry.h"
 
 // Everything declared here lives in the plug-in itself. Said so to the compiler, a call to it from
 // position-independent code is a plain call: the caller need not load the GOT address first, which
@@ -71,7 +70,7 @@ class ExprParams {
       reader_->fetch = &FetchNextExprParam;
       started_ = true;
       RunDataHeader* rd = reader_->runData;
-      return rd->runHeader->hostFetchFirstExprParam(rd, kind, int32_t(int16_t(param_)));
+      return rd->runHeader->HostFetchFirstExprParam(rd, kind, int32_t(int16_t(param_)));
     }
     return reader_->fetch(reader_->runData, param_, kind);
   }
@@ -116,30 +115,6 @@ int32_t TruncToInt32(double value);
 // Makes the host run the events of one of the object's own conditions, at once.
 int32_t RaiseOwnCondition(RunDataHeader* rd, int32_t condition);
 
-// ---- routine wrappers: no exception crosses into the host ----
-using ConditionBody = int32_t (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-using ActionBody = void (*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-using ExpressionBody = int32_t (*)(RunDataHeader* rd, ExprParams& params);
-using ForwardedImplFn = void(VX_CDECL*)(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-
-template <ConditionBody Body>
-int32_t VX_STDCALL ConditionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
-  try {
-    return Body(rd, p1, p2);
-  } catch (...) {
-    return 0;
-  }
-}
-
-template <ActionBody Body>
-int32_t VX_STDCALL ActionThunk(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
-  try {
-    Body(rd, p1, p2);
-  } catch (...) {
-  }
-  return 0;
-}
-
 // What an expression answers when it cannot compute its value: 0 of its registered kind, and
 // for a text the empty text, never a null pointer.
 // Inline: an integer or float expression's thunk then calls nothing outside its body.
@@ -150,55 +125,7 @@ inline int32_t EmptyResult(RunDataHeader* rd, uint16_t kind) {
   return 0;
 }
 
-template <ExpressionBody Body, uint16_t Kind>
-int32_t VX_STDCALL ExpressionThunk(RunDataHeader* rd, uint32_t p) noexcept {
-  try {
-    ExprParams params(rd, p);
-    if (!params.usable()) return EmptyResult(rd, Kind);  // the object has no reader
-    return Body(rd, params);
-  } catch (...) {
-    return EmptyResult(rd, Kind);
-  }
-}
-
-// An action routine that hands its three words to an implementation routine and returns 0.
-template <ForwardedImplFn Impl>
-int32_t VX_STDCALL ForwardingRoutine(RunDataHeader* rd, uint32_t p1, uint32_t p2) noexcept {
-  try {
-    Impl(rd, p1, p2);
-  } catch (...) {
-  }
-  return 0;
-}
-
 }  // namespace vx
-
-// The shared entry point of three arguments that returns 0; also the routine of do-nothing entries.
-extern "C" int32_t VX_STDCALL VxStubZero3(uint32_t, uint32_t, uint32_t) noexcept;
-
-namespace vx {
-inline ActionRoutine DoNothingRoutine() {
-  return reinterpret_cast<ActionRoutine>(reinterpret_cast<void (*)()>(&VxStubZero3));
-}
-}  // namespace vx
-
-// ---- registration, one line per entry, in host order ----
-#define VX_CAT2_(a, b) a##b
-#define VX_CAT_(a, b) VX_CAT2_(a, b)
-#define VX_ENTRY_NAME_ VX_CAT_(vx_entry_, __COUNTER__)
-
-#define VX_CONDITION(flags, title, body, ...) \
-  static ::vx::ConditionEntry VX_ENTRY_NAME_(&::vx::ConditionThunk<body>, flags, title, ::vx::Params(__VA_ARGS__))
-#define VX_ACTION(title, body, ...) \
-  static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ActionThunk<body>, 0, title, ::vx::Params(__VA_ARGS__))
-// A do-nothing entry: its routine is the shared entry point of three arguments that returns 0.
-#define VX_DO_NOTHING_ACTION(title, ...)                                                      \
-  static ::vx::ActionEntry VX_ENTRY_NAME_(::vx::DoNothingRoutine(), 0, title, ::vx::Params(__VA_ARGS__))
-// An action whose routine hands its three words on to `impl` (cdecl) and returns 0.
-#define VX_FORWARDING_ACTION(title, impl, ...) \
-  static ::vx::ActionEntry VX_ENTRY_NAME_(&::vx::ForwardingRoutine<impl>, 0, title, ::vx::Params(__VA_ARGS__))
-#define VX_EXPRESSION(kind, title, body, ...) \
-  static ::vx::ExpressionEntry VX_ENTRY_NAME_(&::vx::ExpressionThunk<body, kind>, kind, title, ::vx::Params(__VA_ARGS__))
 
 #if !defined(_WIN32)
 #pragma GCC visibility pop

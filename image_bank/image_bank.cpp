@@ -33,7 +33,7 @@ uint32_t BankOf(const RunDataHeader* rd) {
 
 HostServices* HostServicesOf(const RunDataHeader* rd) {
   if (rd == nullptr || rd->runHeader == nullptr) return nullptr;
-  return static_cast<HostServices*>(rd->runHeader->hostServices);
+  return static_cast<HostServices*>(rd->runHeader->HostServices);
 }
 
 int32_t LoadFileIntoSurface(RunDataHeader* rd, TavrelSurface* surface, const char* path, uint32_t flags) {

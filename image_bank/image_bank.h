@@ -15,7 +15,7 @@
 
 namespace vx {
 
-// The host record reached through RunHeader::hostServices; only the fields the plug-ins use.
+// The host record reached through RunHeader::HostServices; only the fields the plug-ins use.
 struct HostServices {
   uint8_t pad00[4];
   uint32_t imageBank;          // 0x04: passed to every bank operation

@@ -1,12 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks one .qpx of the Windows build against framework/exports.txt:
+# Checks one .qpx of the Windows build against framework/exports.txt and its line of the plug-in list:
 #   - it exports exactly the entry points of its plug-in, each under its plain name at its ordinal;
 #   - it imports only from Windows system libraries and the host's runtime library;
 #   - from the runtime library (Tavrel.dll) it imports, by ordinal, exactly the operations that
 #     platform/Tavrel.def names it as calling, and nothing by name;
 #   - it is stripped: no debug section (that stays in the build tree's debug file).
-# Arguments: -DOBJDUMP= -DCODE= -DFILE= -DTABLE= -DDIST= -DTAVREL_DEF=
-# (CODE and FILE: the plug-in's code and file name, from cmake/VxPlugins.cmake)
+# Arguments: -DOBJDUMP= -DCODE= -DFILE= -DTABLE= -DDIST= -DTAVREL_DEF= -DOWN_EXPORTS= -DOMITTED_EXPORTS=
+# (CODE, FILE and the two export lists, comma-separated: from the plug-in's line in cmake/VxPlugins.cmake)
 
 set(file ${FILE})
 set(qpx ${DIST}/${file}.qpx)
@@ -18,29 +18,16 @@ if(NOT OBJDUMP)
 endif()
 
 # Expected exports.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/VxExports.cmake)
+string(REPLACE "," ";" own "${OWN_EXPORTS}")
+string(REPLACE "," ";" omitted "${OMITTED_EXPORTS}")
+vx_plugin_exports(${TABLE} ${CODE} "${own}" "${omitted}" exports)
 set(expected "")
-file(STRINGS ${TABLE} rows REGEX "^[0-9]")
-foreach(row IN LISTS rows)
-  string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+foreach(export IN LISTS exports)
+  string(REPLACE ":" ";" fields "${export}")
   list(GET fields 0 ordinal)
   list(GET fields 1 name)
-  list(GET fields 4 exporters)
-  set(exported FALSE)
-  if(exporters STREQUAL "*")
-    set(exported TRUE)
-  elseif(exporters MATCHES "^!(.*)$")
-    if(NOT CODE STREQUAL CMAKE_MATCH_1)
-      set(exported TRUE)
-    endif()
-  else()
-    string(REPLACE "," ";" items "${exporters}")
-    if(CODE IN_LIST items)
-      set(exported TRUE)
-    endif()
-  endif()
-  if(exported)
-    list(APPEND expected "${name}@${ordinal}")
-  endif()
+  list(APPEND expected "${name}@${ordinal}")
 endforeach()
 list(SORT expected)
 

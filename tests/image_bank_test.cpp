@@ -120,7 +120,7 @@ TEST_F(ImageBank, EveryRefusedStepGivesZeroAndReleasesWhatWasTaken) {
 }
 
 TEST_F(ImageBank, NoHostServicesOpensNothing) {
-  frame.header()->hostServices = nullptr;
+  frame.header()->HostServices = nullptr;
   Surface surface;
   EXPECT_EQ(vx::LoadFileIntoSurface(owner, &surface.s, "a.vxp", 0), 0);
   EXPECT_EQ(vx::MakeBankImage(owner, &surface.s, 0, 0), 0);

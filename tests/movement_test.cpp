@@ -494,7 +494,7 @@ TEST_F(MovementTest, MovementsOfObjectsOutOfTheFrameAreSkippedAndResumeWhenBack)
   Frame1();
   EXPECT_TRUE(engineNodes.SetsOf(a).empty());
   EXPECT_EQ(engineNodes.positions[b], (Vec{25, 0, 0}));
-  frame.header()->objectList[slot].object = a;
+  frame.header()->ObjectList[slot].object = a;
   ++frame.header()->objectCount;
   EXPECT_EQ(Progress(a), 0.0f) << "kept unchanged while away";
   Frame1();
@@ -505,7 +505,7 @@ TEST_F(MovementTest, MovementsOfObjectsOutOfTheFrameAreSkippedAndResumeWhenBack)
   engine.messages.clear();
   Frame1();
   EXPECT_TRUE(engine.messages.empty());
-  frame.header()->objectList[engineSlot].object = engine.rd();
+  frame.header()->ObjectList[engineSlot].object = engine.rd();
   ++frame.header()->objectCount;
   Frame1();
   EXPECT_EQ(Progress(a), 0.25f);

@@ -10,6 +10,7 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"

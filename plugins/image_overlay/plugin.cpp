@@ -12,6 +12,7 @@
 #include "framework/heap.h"
 #include "framework/object_size.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "image_bank/image_bank.h"
@@ -67,13 +68,13 @@ VX_CONDITION(kConditionFlags, "%o : Current displayed image %0", CurrentDisplaye
 
 VX_ACTION("Add to Vorlanx Engine (%0)", AddToEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
 VX_ACTION("Remove from Vorlanx Engine (%0)", RemoveFromEngine, PARAM_OBJECT, "Select Vorlanx Engine object");
-VX_FORWARDING_ACTION("Set Current Image to %0", SetCurrentSlot,
-                     PARAM_NUMBER, "Enter Index of Image to display (-1 for none)");
-VX_FORWARDING_ACTION("Load image from %0 into index %1", LoadFromFile,
-                     PARAM_FILE_TEXT, "Enter filename",
-                     PARAM_NUMBER, "Enter Index of Image to replace",
-                     PARAM_NUMBER, "X Coordinate of hot spot (100000 for centre, 110000 for right)",
-                     PARAM_NUMBER, "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)");
+VX_ACTION("Set Current Image to %0", SetCurrentSlot,
+          PARAM_NUMBER, "Enter Index of Image to display (-1 for none)");
+VX_ACTION("Load image from %0 into index %1", LoadFromFile,
+          PARAM_FILE_TEXT, "Enter filename",
+          PARAM_NUMBER, "Enter Index of Image to replace",
+          PARAM_NUMBER, "X Coordinate of hot spot (100000 for centre, 110000 for right)",
+          PARAM_NUMBER, "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)");
 VX_DO_NOTHING_ACTION("(Deprecated) Load image from Overlay object %0 into index %1",
                      PARAM_NUMBER, "Enter Fixed Value of Overlay",
                      PARAM_NUMBER, "Enter Index of Image to replace",
@@ -85,16 +86,16 @@ VX_ACTION("Set Destination X Coordinate to %0", SetDestinationX, PARAM_NUMBER, "
 VX_ACTION("Set Destination Y Coordinate to %0", SetDestinationY, PARAM_NUMBER, "Enter Destination Y Coordinate");
 VX_ACTION("Set Destination Width to %0", SetDestinationWidth, PARAM_NUMBER, "Enter Destination Width");
 VX_ACTION("Set Destination Height to %0", SetDestinationHeight, PARAM_NUMBER, "Enter Destination Height");
-VX_FORWARDING_ACTION("Load image from Surface object %0 (image: %1) into index %2", LoadFromSurfaceObject,
-                     PARAM_NUMBER, "Enter Fixed Value of Surface object",
-                     PARAM_NUMBER, "Enter Surface object's Image",
-                     PARAM_NUMBER, "Enter Index of Image to replace",
-                     PARAM_NUMBER, "X Coordinate of hot spot (100000 for centre, 110000 for right)",
-                     PARAM_NUMBER, "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)");
-VX_FORWARDING_ACTION("Load frame under Vorlanx to image %0", LoadFrameCapture,
-                     PARAM_NUMBER, "Enter Index of Image to replace",
-                     PARAM_OBJECT, "Select Vorlanx Engine object",
-                     PARAM_COLOUR, "Set Transparant Colour");
+VX_ACTION("Load image from Surface object %0 (image: %1) into index %2", LoadFromSurfaceObject,
+          PARAM_NUMBER, "Enter Fixed Value of Surface object",
+          PARAM_NUMBER, "Enter Surface object's Image",
+          PARAM_NUMBER, "Enter Index of Image to replace",
+          PARAM_NUMBER, "X Coordinate of hot spot (100000 for centre, 110000 for right)",
+          PARAM_NUMBER, "Y Coordinate of hot spot (100000 for centre, 110000 for bottom)");
+VX_ACTION("Load frame under Vorlanx to image %0", LoadFrameCapture,
+          PARAM_NUMBER, "Enter Index of Image to replace",
+          PARAM_OBJECT, "Select Vorlanx Engine object",
+          PARAM_COLOUR, "Set Transparant Colour");
 
 VX_EXPRESSION(EXPR_INT, "DisplayedImage(", DisplayedImage);
 VX_EXPRESSION(EXPR_INT, "ImageWidth(", ImageWidth, EXPR_PARAM_NUMBER, "Enter Index of Image");

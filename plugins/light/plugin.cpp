@@ -4,6 +4,7 @@
 // settings are in light_settings.h.
 #include "engine/identifiers.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"

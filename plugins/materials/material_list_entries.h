@@ -15,8 +15,8 @@ void ResetMaterialDefaults(RunDataHeader* rd, MaterialRecord* record, int32_t po
 
 // ---- actions ----
 void AddMaterial(RunDataHeader* rd, uint32_t, uint32_t);
-void VX_CDECL CopyMaterial(RunDataHeader* rd, uint32_t, uint32_t);    // forwarded to
-void VX_CDECL RemoveMaterial(RunDataHeader* rd, uint32_t, uint32_t);  // forwarded to
+void VX_CDECL CopyMaterial(RunDataHeader* rd, uint32_t, uint32_t);
+void VX_CDECL RemoveMaterial(RunDataHeader* rd, uint32_t, uint32_t);
 void RenameMaterial(RunDataHeader* rd, uint32_t, uint32_t);
 
 // ---- expressions ----

@@ -4,6 +4,7 @@
 // shader-constants callback.
 #include "engine/identifiers.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "plugins/materials/material_access.h"
 #include "plugins/materials/material_list_entries.h"
@@ -57,8 +58,8 @@ VX_CONDITION(kConditionFlags, "%o : Uses a Shader for Material %0", SwitchIsOn<F
 // Actions
 // Material list and type
 VX_ACTION("Add New Material (%0)", AddMaterial, PARAM_TEXT, "Enter New Material's Name");
-VX_FORWARDING_ACTION("Copy Material from %0 to %1", CopyMaterial, PARAM_NUMBER, "Enter From Material's Index", PARAM_NUMBER, "Enter To Material's Index");
-VX_FORWARDING_ACTION("Remove Material %0", RemoveMaterial, PARAM_NUMBER, kIndex);
+VX_ACTION("Copy Material from %0 to %1", CopyMaterial, PARAM_NUMBER, "Enter From Material's Index", PARAM_NUMBER, "Enter To Material's Index");
+VX_ACTION("Remove Material %0", RemoveMaterial, PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Name to %1", RenameMaterial, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Material's Name");
 VX_ACTION("Set Material %0's Type to %1", SetLow16<Field<&R::Type>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type (see help file)");
 VX_ACTION("Set Material %0's Type Data One to %1", SetFloat<Field<&R::TypeDataOne>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Material's Type One Data (decimal accepted)");
@@ -79,7 +80,7 @@ VX_ACTION("Set Material %0's First Texture's Render Target Texture Size: 512x512
 VX_ACTION("Set Material %0's First Texture's Render Target Texture Size: 1024x1024", (SetFixed<SizeExponentOf<0>, 10>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture's Render Target Texture Size: 2048x2048", (SetFixed<SizeExponentOf<0>, 11>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's First Texture's Render Target Texture Size: 2^%1", (SetClamped<SizeExponentOf<0>, 1, 11>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Exponent n where (2^n) (1 - 11)");
-VX_FORWARDING_ACTION("Load Material %0's First Texture from %1 (using %2)", LoadTextureFromFile<0>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's First Texture from %1 (using %2)", LoadTextureFromFile<0>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's First Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's First Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<0>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
 VX_ACTION("Set Material %0's First Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<0>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
@@ -109,7 +110,7 @@ VX_ACTION("Set Material %0's Second Texture's Render Target Texture Size: 512x51
 VX_ACTION("Set Material %0's Second Texture's Render Target Texture Size: 1024x1024", (SetFixed<SizeExponentOf<1>, 10>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture's Render Target Texture Size: 2048x2048", (SetFixed<SizeExponentOf<1>, 11>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Second Texture's Render Target Texture Size: 2^%1", (SetClamped<SizeExponentOf<1>, 1, 11>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Exponent n where (2^n) (1 - 11)");
-VX_FORWARDING_ACTION("Load Material %0's Second Texture from %1 (using %2)", LoadTextureFromFile<1>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Second Texture from %1 (using %2)", LoadTextureFromFile<1>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's Second Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Second Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<1>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
 VX_ACTION("Set Material %0's Second Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<1>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
@@ -139,7 +140,7 @@ VX_ACTION("Set Material %0's Third Texture's Render Target Texture Size: 512x512
 VX_ACTION("Set Material %0's Third Texture's Render Target Texture Size: 1024x1024", (SetFixed<SizeExponentOf<2>, 10>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture's Render Target Texture Size: 2048x2048", (SetFixed<SizeExponentOf<2>, 11>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Third Texture's Render Target Texture Size: 2^%1", (SetClamped<SizeExponentOf<2>, 1, 11>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Exponent n where (2^n) (1 - 11)");
-VX_FORWARDING_ACTION("Load Material %0's Third Texture from %1 (using %2)", LoadTextureFromFile<2>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Third Texture from %1 (using %2)", LoadTextureFromFile<2>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's Third Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Third Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<2>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
 VX_ACTION("Set Material %0's Third Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<2>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
@@ -169,7 +170,7 @@ VX_ACTION("Set Material %0's Fourth Texture's Render Target Texture Size: 512x51
 VX_ACTION("Set Material %0's Fourth Texture's Render Target Texture Size: 1024x1024", (SetFixed<SizeExponentOf<3>, 10>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture's Render Target Texture Size: 2048x2048", (SetFixed<SizeExponentOf<3>, 11>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Fourth Texture's Render Target Texture Size: 2^%1", (SetClamped<SizeExponentOf<3>, 1, 11>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Exponent n where (2^n) (1 - 11)");
-VX_FORWARDING_ACTION("Load Material %0's Fourth Texture from %1 (using %2)", LoadTextureFromFile<3>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Fourth Texture from %1 (using %2)", LoadTextureFromFile<3>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename", PARAM_NUMBER, kEngine);
 VX_DO_NOTHING_ACTION("(Deprecated) Load Material %0's Fourth Texture from Overlay object %1 (using %2)", PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Overlay", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Fourth Texture's Anisotropic Filter to %1", SetLow16<AnisotropicFilterOf<3>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Anisotropic Filter");
 VX_ACTION("Set Material %0's Fourth Texture's Linear Filter: Bilinear", (SetFixed<LinearFilterOf<3>, kLinearFilterBilinear>), PARAM_NUMBER, kIndex);
@@ -265,15 +266,15 @@ VX_ACTION("Set Material %0's Z Buffer: %1", (SetClamped<Field<&R::ZBuffer>, kZBu
 VX_ACTION("Set Material %0's Uses A Shader: Off", (SetFixed<Field<&R::UseShader>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Uses A Shader: On", (SetFixed<Field<&R::UseShader>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Uses A Shader: %1", SetSwitch<Field<&R::UseShader>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Uses A Shader (0 = Off, 1 = On)");
-VX_FORWARDING_ACTION("Load Material %0's Shader from string (Vertex: %1, Pixel: %2)", SetShaderSources, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Vertex Shader string", PARAM_TEXT, "Enter Pixel Shader string");
-VX_FORWARDING_ACTION("Load Material %0's Vertex Shader from file: %1", SetShaderFile<false>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename");
+VX_ACTION("Load Material %0's Shader from string (Vertex: %1, Pixel: %2)", SetShaderSources, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Vertex Shader string", PARAM_TEXT, "Enter Pixel Shader string");
+VX_ACTION("Load Material %0's Vertex Shader from file: %1", SetShaderFile<false>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename");
 VX_ACTION("Set Material %0's Vertex Shader Entry Point to %1", SetText<Field<&R::VertexShaderEntryPoint>>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter Entry Point");
 VX_ACTION("Set Material %0's Vertex Shader Compile Target: 1.1", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader1_1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Shader Compile Target: 2.0", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader2_0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Shader Compile Target: 2.0a", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader2_0a>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Shader Compile Target: 3.0", (SetFixed<Field<&R::VertexShaderTarget>, kVertexShader3_0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Vertex Shader Compile Target: %1", (SetClamped<Field<&R::VertexShaderTarget>, kVertexShader1_1, kVertexShader3_0>), PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Vertex Shader Compile Target (0 = 1.1, 1 = 2.0, 2 = 2.0a, 3 = 3.0");
-VX_FORWARDING_ACTION("Load Material %0's Pixel Shader from file: %1", SetShaderFile<true>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename");
+VX_ACTION("Load Material %0's Pixel Shader from file: %1", SetShaderFile<true>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter filename");
 VX_ACTION("Set Material %0's Pixel Shader Entry Point to %1", SetText<Field<&R::PixelShaderEntryPoint>>, PARAM_NUMBER, kIndex, PARAM_FILE_TEXT, "Enter Entry Point");
 VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.1", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader1_1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Pixel Shader Compile Target: 1.2", (SetFixed<Field<&R::PixelShaderTarget>, kPixelShader1_2>), PARAM_NUMBER, kIndex);
@@ -289,29 +290,29 @@ VX_ACTION("Set Vertex Shader Constant (One Float) (%0: %1)", SendShaderConstantO
 VX_ACTION("Set Vertex Shader Constant (Two Floats) (%0: %1, %2)", SendShaderConstantTwoFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float");
 VX_ACTION("Set Vertex Shader Constant (Three Floats) (%0: %1, %2, %3)", SendShaderConstantThreeFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float", PARAM_NUMBER, "Enter 3rd Float");
 VX_ACTION("Set Vertex Shader Constant (Four Floats) (%0: %1, %2, %3, %4)", SendShaderConstantFourFloats<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float", PARAM_NUMBER, "Enter 3rd Float", PARAM_NUMBER, "Enter 4th Float");
-VX_FORWARDING_ACTION("Set Vertex Shader Constant using a String (Matrix) (%0: %1)", SendShaderConstantMatrixString<false>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter 16 comma-separated floats (eg. 10.01,7.33,8 ... etc)");
+VX_ACTION("Set Vertex Shader Constant using a String (Matrix) (%0: %1)", SendShaderConstantMatrixString<false>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter 16 comma-separated floats (eg. 10.01,7.33,8 ... etc)");
 VX_ACTION("Set Vertex Shader Constant using a Memory Address (Matrix) (%0: %1)", SendShaderConstantMatrixAddress<false>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Memory Address of Matrix");
-VX_FORWARDING_ACTION("Set Vertex Shader Constant (Custom) (%0: %1)", SendShaderConstantList<false>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter Floats (eg. 10.01,7.33,8,11.12)");
+VX_ACTION("Set Vertex Shader Constant (Custom) (%0: %1)", SendShaderConstantList<false>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter Floats (eg. 10.01,7.33,8,11.12)");
 VX_ACTION("Set Pixel Shader Constant (One Float) (%0: %1)", SendShaderConstantOneFloat<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Float");
 VX_ACTION("Set Pixel Shader Constant (Two Floats) (%0: %1, %2)", SendShaderConstantTwoFloats<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float");
 VX_ACTION("Set Pixel Shader Constant (Three Floats) (%0: %1, %2, %3)", SendShaderConstantThreeFloats<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float", PARAM_NUMBER, "Enter 3rd Float");
 VX_ACTION("Set Pixel Shader Constant (Four Floats) (%0: %1, %2, %3, %4)", SendShaderConstantFourFloats<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter 1st Float", PARAM_NUMBER, "Enter 2nd Float", PARAM_NUMBER, "Enter 3rd Float", PARAM_NUMBER, "Enter 4th Float");
-VX_FORWARDING_ACTION("Set Pixel Shader Constant using a String (Matrix) (%0: %1)", SendShaderConstantMatrixString<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter 16 comma-separated floats (eg. 10.01,7.33,8 ... etc)");
+VX_ACTION("Set Pixel Shader Constant using a String (Matrix) (%0: %1)", SendShaderConstantMatrixString<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter 16 comma-separated floats (eg. 10.01,7.33,8 ... etc)");
 VX_ACTION("Set Pixel Shader Constant using a Memory Address (Matrix) (%0: %1)", SendShaderConstantMatrixAddress<true>, PARAM_TEXT, kVariable, PARAM_NUMBER, "Enter Memory Address of Matrix");
-VX_FORWARDING_ACTION("Set Pixel Shader Constant (Custom) (%0: %1)", SendShaderConstantList<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter Floats (eg. 10.01,7.33,8,11.12)");
+VX_ACTION("Set Pixel Shader Constant (Custom) (%0: %1)", SendShaderConstantList<true>, PARAM_TEXT, kVariable, PARAM_TEXT, "Enter Floats (eg. 10.01,7.33,8,11.12)");
 // Textures from other objects, and the tangents switch
-VX_FORWARDING_ACTION("Load Material %0's First Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<0>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
-VX_FORWARDING_ACTION("Load Material %0's Second Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<1>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
-VX_FORWARDING_ACTION("Load Material %0's Third Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<2>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
-VX_FORWARDING_ACTION("Load Material %0's Fourth Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<3>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's First Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<0>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Second Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<1>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Third Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<2>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Fourth Texture from Surface object %1 (image: %2), (using %3)", LoadTextureFromSurfaceObject<3>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Enter Fixed Value of Surface object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
 VX_ACTION("Set Material %0's Add Tangents: Off", (SetFixed<Field<&R::AddTangents>, 0>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Add Tangents: On", (SetFixed<Field<&R::AddTangents>, 1>), PARAM_NUMBER, kIndex);
 VX_ACTION("Set Material %0's Add Tangents: %1", SetSwitch<Field<&R::AddTangents>>, PARAM_NUMBER, kIndex, PARAM_NUMBER, "Set Add Tangents (0 = Off, 1 = On)");
-VX_FORWARDING_ACTION("Load Material %0's First Texture from Active object %1", LoadTextureFromActiveObject<0>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's First Texture from Active object %1", LoadTextureFromActiveObject<0>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, kEngine);
 // These three take an unused third parameter that their titles do not show.
-VX_FORWARDING_ACTION("Load Material %0's Second Texture from Active object %1", LoadTextureFromActiveObject<1>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
-VX_FORWARDING_ACTION("Load Material %0's Third Texture from Active object %1", LoadTextureFromActiveObject<2>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
-VX_FORWARDING_ACTION("Load Material %0's Fourth Texture from Active object %1", LoadTextureFromActiveObject<3>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Second Texture from Active object %1", LoadTextureFromActiveObject<1>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Third Texture from Active object %1", LoadTextureFromActiveObject<2>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
+VX_ACTION("Load Material %0's Fourth Texture from Active object %1", LoadTextureFromActiveObject<3>, PARAM_NUMBER, kIndex, PARAM_TEXT, "Enter Name of Active Object", PARAM_NUMBER, "Enter Surface object's Image", PARAM_NUMBER, kEngine);
 
 // Expressions
 VX_EXPRESSION(EXPR_INT, "GetMaterial(", GetMaterial, EXPR_PARAM_NUMBER, kIndex);

@@ -24,7 +24,6 @@ constexpr int32_t kOnSetShaderConstantsCondition = 0;
 int32_t OnSetShaderConstants(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 
 // The vertex forms (Pixel = false) and the pixel forms (Pixel = true), each in this order.
-// Plain actions (VX_ACTION):
 template <bool Pixel>
 void SendShaderConstantOneFloat(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 template <bool Pixel>
@@ -33,13 +32,10 @@ template <bool Pixel>
 void SendShaderConstantThreeFloats(RunDataHeader* rd, uint32_t p1, uint32_t p2);
 template <bool Pixel>
 void SendShaderConstantFourFloats(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-// Registered with VX_FORWARDING_ACTION:
 template <bool Pixel>
 void VX_CDECL SendShaderConstantMatrixString(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-// Plain action (VX_ACTION):
 template <bool Pixel>
 void SendShaderConstantMatrixAddress(RunDataHeader* rd, uint32_t p1, uint32_t p2);
-// Registered with VX_FORWARDING_ACTION:
 template <bool Pixel>
 void VX_CDECL SendShaderConstantList(RunDataHeader* rd, uint32_t p1, uint32_t p2);  // the "(Custom)" forms
 

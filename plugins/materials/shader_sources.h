@@ -28,7 +28,6 @@ void FreeShaderText(char* text);
 void ReleaseShaderSources(MaterialRecord* record);
 
 // ---- shader sources and files ----
-// All three are registered with VX_FORWARDING_ACTION.
 
 // "Load Material %0's Shader from string (Vertex: %1, Pixel: %2)".
 void VX_CDECL SetShaderSources(RunDataHeader* rd, uint32_t p1, uint32_t p2);

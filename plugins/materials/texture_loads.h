@@ -14,8 +14,6 @@
 namespace vx::materials {
 
 // ---- texture loads into material slots ----
-// Each load is registered with VX_FORWARDING_ACTION (the action's routine hands its three words
-// on to the load and returns 0), hence the cdecl shape.
 
 // "Load Material %0's First Texture from %1 (using %2)" and its other slots.
 template <int Slot>

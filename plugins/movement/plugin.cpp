@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "framework/heap.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "plugins/movement/cursor.h"
 #include "plugins/movement/cursor_entries.h"
@@ -52,16 +53,16 @@ VX_CONDITION(kRaisedConditionFlags, "%o : Node's: %0 Path Movement is complete",
 VX_CONDITION(kConditionFlags, "%o : FPS Camera: %0 is falling due to gravity", FpsCameraIsFalling,
              PARAM_NUMBER, "Enter a Vorlanx Camera Node's Fixed Value", ENGINE);
 
-VX_FORWARDING_ACTION("Move a Node: %0 to x:%1, y:%2, z:%3, speed: %4, in %5", StartPathMovement, NODE, XYZ, SPEED, ENGINE);
-VX_FORWARDING_ACTION("Move a Node: %0 with waypoints: %1, to x:%2, y:%3, z:%4, speed: %5, in %6", StartWaypointMovement,
-                     NODE, PARAM_TEXT, "Enter waypoints (eg. x,y,z|x,y,z etc. decimal accepted)", XYZ, SPEED, ENGINE);
-VX_FORWARDING_ACTION("Move a Node: %0 in direction: pitch:%1, yaw:%2, roll: %3 speed: %4, in %5",
-                     StartAngleDirectionMovement, NODE,
-                     PARAM_NUMBER, "Enter X/Pitch Angle in degrees (decimal accepted)",
-                     PARAM_NUMBER, "Enter Y/Yaw Angle in degrees (decimal accepted)",
-                     PARAM_NUMBER, "Enter Z/Roll Angle in degrees (decimal accepted)", SPEED, ENGINE);
-VX_FORWARDING_ACTION("Move a Node: %0 in the direction of: x:%1, y:%2, z:%3, speed: %4, in %5",
-                     StartVectorDirectionMovement, NODE, XYZ, SPEED, ENGINE);
+VX_ACTION("Move a Node: %0 to x:%1, y:%2, z:%3, speed: %4, in %5", StartPathMovement, NODE, XYZ, SPEED, ENGINE);
+VX_ACTION("Move a Node: %0 with waypoints: %1, to x:%2, y:%3, z:%4, speed: %5, in %6", StartWaypointMovement,
+          NODE, PARAM_TEXT, "Enter waypoints (eg. x,y,z|x,y,z etc. decimal accepted)", XYZ, SPEED, ENGINE);
+VX_ACTION("Move a Node: %0 in direction: pitch:%1, yaw:%2, roll: %3 speed: %4, in %5",
+          StartAngleDirectionMovement, NODE,
+          PARAM_NUMBER, "Enter X/Pitch Angle in degrees (decimal accepted)",
+          PARAM_NUMBER, "Enter Y/Yaw Angle in degrees (decimal accepted)",
+          PARAM_NUMBER, "Enter Z/Roll Angle in degrees (decimal accepted)", SPEED, ENGINE);
+VX_ACTION("Move a Node: %0 in the direction of: x:%1, y:%2, z:%3, speed: %4, in %5",
+          StartVectorDirectionMovement, NODE, XYZ, SPEED, ENGINE);
 VX_ACTION("Set Node: %0's Movement speed to %1", SetMovementSpeed, NODE, SPEED);
 VX_ACTION("Pause Node: %0's Movement", SetPaused<1>, NODE);
 VX_ACTION("Resume Node: %0's Movement", SetPaused<0>, NODE);
@@ -75,15 +76,15 @@ VX_ACTION("Handle a Node's Collision: %0, within %1 at: x:%2, y:%3, z:%4", Handl
           PARAM_NUMBER, "Enter Vorlanx Node's Collision X Coordinate (decimal accepted)",
           PARAM_NUMBER, "Enter Vorlanx Node's Collision Y Coordinate (decimal accepted)",
           PARAM_NUMBER, "Enter Vorlanx Node's Collision Z Coordinate (decimal accepted)");
-VX_FORWARDING_ACTION("Move FPS Camera Node with gravity: %0, within %1, from: %2, %3, to: %4, %5, speeds: %6, %7, %8, "
-                     "vertical (%9), jumping (%A, speed: %B) with gravity: %C, %D, %E, autotarget (%F)",
-                     MoveFpsCameraWithGravity, PARAM_NUMBER, "Enter an Vorlanx Camera Node's Fixed Value", ENGINE, MOUSE,
-                     PARAM_NUMBER, "Enter Jumping movement (1 = On, 0 = Off)",
-                     PARAM_NUMBER, "Enter Jumping speed (decimal accepted)",
-                     PARAM_NUMBER, "Enter Gravity X Velocity (decimal accepted)",
-                     PARAM_NUMBER, "Enter Gravity Y Velocity (decimal accepted)",
-                     PARAM_NUMBER, "Enter Gravity Z Velocity (decimal accepted)",
-                     PARAM_NUMBER, "Enter Auto Targetting (1 = On, 0 = Off)");
+VX_ACTION("Move FPS Camera Node with gravity: %0, within %1, from: %2, %3, to: %4, %5, speeds: %6, %7, %8, "
+          "vertical (%9), jumping (%A, speed: %B) with gravity: %C, %D, %E, autotarget (%F)",
+          MoveFpsCameraWithGravity, PARAM_NUMBER, "Enter an Vorlanx Camera Node's Fixed Value", ENGINE, MOUSE,
+          PARAM_NUMBER, "Enter Jumping movement (1 = On, 0 = Off)",
+          PARAM_NUMBER, "Enter Jumping speed (decimal accepted)",
+          PARAM_NUMBER, "Enter Gravity X Velocity (decimal accepted)",
+          PARAM_NUMBER, "Enter Gravity Y Velocity (decimal accepted)",
+          PARAM_NUMBER, "Enter Gravity Z Velocity (decimal accepted)",
+          PARAM_NUMBER, "Enter Auto Targetting (1 = On, 0 = Off)");
 
 VX_EXPRESSION(EXPR_FLOAT, "NodesMovementSpeed(", NodesMovementSpeed, EXPR_PARAM_NUMBER, "Enter an Vorlanx Node's Fixed Value");
 VX_EXPRESSION(EXPR_FLOAT, "NodesMovementPathProgress(", NodesMovementPathProgress, EXPR_PARAM_NUMBER, "Enter an Vorlanx Node's Fixed Value");

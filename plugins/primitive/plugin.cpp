@@ -8,6 +8,7 @@
 
 #include "engine/identifiers.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "node/node.h"

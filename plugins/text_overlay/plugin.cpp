@@ -9,6 +9,7 @@
 #include "engine/messages.h"
 #include "framework/object_size.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "framework/stored_edit_data.h"
 #include "platform/gdi32.h"

@@ -221,12 +221,12 @@ struct Frame::Storage {
 Frame::Frame() : s_(new Storage) {
   RunHeader& h = s_->frame.header;
   s_->frame.owner = this;
-  h.raiseOwnCondition = &HostRaiseOwnCondition;
-  h.allocResultString = &HostAllocResultString;
-  h.hostFetchFirstExprParam = &HostFetchFirst;
-  h.hostFetchNextExprParam = &HostFetchNext;
-  h.fetchActionParam = &HostFetchActionParam;
-  h.objectList = s_->slots;
+  h.RaiseOwnCondition = &HostRaiseOwnCondition;
+  h.AllocResultString = &HostAllocResultString;
+  h.HostFetchFirstExprParam = &HostFetchFirst;
+  h.HostFetchNextExprParam = &HostFetchNext;
+  h.FetchActionParam = &HostFetchActionParam;
+  h.ObjectList = s_->slots;
 }
 
 Frame::~Frame() {

@@ -105,7 +105,7 @@ void InstallTavrel(Frame& frame) {
   if (g_tavrel.services.openFile == nullptr) ResetTavrel();
   frame.header()->frameWindow = &g_tavrel.windowToken;
   frame.header()->imageBank = g_tavrel.bank;
-  frame.header()->hostServices = &g_tavrel.services;
+  frame.header()->HostServices = &g_tavrel.services;
 }
 
 uint16_t AddHostImage(int32_t width, int32_t height, uint32_t firstPixel, bool alpha) {

@@ -6,6 +6,7 @@
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 
 namespace {
@@ -78,14 +79,14 @@ void ActQueryEngine(RunDataHeader* rd, uint32_t, uint32_t) {
 }
 void ActSendCatalogueCode(RunDataHeader* rd, uint32_t, uint32_t) {
   const int32_t index = FetchInt(rd);
-  if (index < 0 || index >= 55 || Data(rd)->engine == nullptr) return;
+  if (index < 0 || size_t(index) >= kMessageCodeCount || Data(rd)->engine == nullptr) return;
   SendEngineMessage(Data(rd)->engine, kMessageCodes[index], NewRequest(Data(rd)->engine));
 }
 void ActThrow(RunDataHeader* rd, uint32_t, uint32_t) {
   Data(rd)->lastInt = -7;
   throw std::runtime_error("a routine failing inside");
 }
-void VX_CDECL ForwardedImpl(RunDataHeader* rd, uint32_t p1, uint32_t) { Data(rd)->lastColour[0] = p1; }
+void ForwardedImpl(RunDataHeader* rd, uint32_t p1, uint32_t) { Data(rd)->lastColour[0] = p1; }
 
 // ---- expressions ----
 int32_t ExprInt(RunDataHeader* rd, ExprParams&) { return Data(rd)->lastInt; }
@@ -128,7 +129,7 @@ VX_ACTION("Find object %0", ActFindObject, PARAM_NUMBER, "Enter Fixed Value");
 VX_ACTION("Raise %0", ActRaise, PARAM_NUMBER, "Enter condition");
 VX_ACTION("Query axis %0", ActQueryEngine, PARAM_NUMBER, "Enter axis");
 VX_DO_NOTHING_ACTION("Deprecated");
-VX_FORWARDING_ACTION("Forwarded %0", ForwardedImpl, PARAM_COLOUR, "Colour");
+VX_ACTION("Forwarded %0", ForwardedImpl, PARAM_COLOUR, "Colour");
 VX_ACTION("Store int %0", ActStoreInt, PARAM_NUMBER, "Enter value");
 VX_ACTION("Send catalogue code %0", ActSendCatalogueCode, PARAM_NUMBER, "Enter index");
 VX_ACTION("Throw", ActThrow);

@@ -3,6 +3,7 @@
 // lifecycle, so that the transposition and the primitive's and billboard's variations of the node
 // core can be driven through the stand-in host before those plug-ins exist.
 #include "framework/plugin.h"
+#include "framework/registry.h"
 #include "framework/services.h"
 #include "node/node.h"
 #include "plugins/billboard/billboard_node.h"
