@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/attach.h"
 #include "engine/lookup.h"
 #include "engine/messages.h"
 #include "node/node.h"
@@ -16,13 +17,6 @@
 namespace vx::camera {
 
 namespace {
-
-// A stack message about this camera: +84 the engine, +88 the camera's run data.
-EngineMessageBlock StackRequest(RunDataHeader* rd, const RunDataHeader* engine) {
-  EngineMessageBlock request = NewRequest(engine);
-  request.subject = Word(rd);
-  return request;
-}
 
 // The first message to an engine the host has just produced goes out without the liveness test.
 // A message after it is sent only if the engine is still in the frame: the first one may have let
@@ -52,13 +46,13 @@ size_t BoundedLength(const char* chars, size_t limit) {
 }  // namespace
 
 void AppendToStackOf(RunDataHeader* rd, RunDataHeader* engine) {
-  EngineMessageBlock request = StackRequest(rd, engine);
+  EngineMessageBlock request = RunDataRequest(engine, rd);
   request.a = -1;  // at the end
   SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_ADD, request);
 }
 
 void RemoveFromStackOf(RunDataHeader* rd, RunDataHeader* engine) {
-  SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_REMOVE, StackRequest(rd, engine));
+  SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_REMOVE, RunDataRequest(engine, rd));
 }
 
 // ---------------------------------------------------------------- entries
@@ -67,7 +61,7 @@ int32_t AddedToEngineStack(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = FindEngineByFixedValue(FetchInt(rd), rd);
   if (engine == nullptr) return 0;
   // Whichever engine the fixed value names is asked, attached or not.
-  const EngineMessageBlock reply = SendEngineMessage(engine, MSG_CAMERA_IN_STACK, StackRequest(rd, engine));
+  const EngineMessageBlock reply = SendEngineMessage(engine, MSG_CAMERA_IN_STACK, RunDataRequest(engine, rd));
   return reply.flag;
 }
 
@@ -86,7 +80,7 @@ void InsertInEngineStack(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(object);
   if (engine == nullptr) return;
   SyncCameraNode(rd, engine);
-  EngineMessageBlock request = StackRequest(rd, engine);
+  EngineMessageBlock request = RunDataRequest(engine, rd);
   request.a = position;
   SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_ADD, request);
   // Only now does the camera count as attached to it.
@@ -99,7 +93,7 @@ void RemoveFromEngineStackAt(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(object);
   if (engine == nullptr) return;
   DetachFrom(rd, engine);
-  EngineMessageBlock request = StackRequest(rd, engine);
+  EngineMessageBlock request = RunDataRequest(engine, rd);
   request.a = position;
   SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_REMOVE_AT, request);
   // `AttachedEngine` stays: the next setter attaches the camera to that engine again.
@@ -109,7 +103,7 @@ void RemoveAllFromEngineStack(RunDataHeader* rd, uint32_t, uint32_t) {
   RunDataHeader* engine = EngineFromObjectParam(FetchObject(rd));
   if (engine == nullptr) return;
   DetachFrom(rd, engine);
-  SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_REMOVE, StackRequest(rd, engine));
+  SendIfStillInFrame(rd, engine, MSG_CAMERA_STACK_REMOVE, RunDataRequest(engine, rd));
   // Cleared even when the named engine is not the attached one.
   node::LinkOf<CameraNode>(rd).AttachedEngine = nullptr;
 }
