@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "plugins/materials/constant_numbers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int vxf::TestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte picks the limit: the matrix's 16, none, or a small one.
   const size_t limit = data[0] == 0xFF ? SIZE_MAX : data[0] >= 0x80 ? 16 : data[0] % 20;

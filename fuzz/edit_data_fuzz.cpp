@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int vxf::TestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   vxt::PluginLibrary& lib = *g_world->libs[data[0] % kPluginCount];
   const uint8_t* given = data + 1;
@@ -131,13 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckNothingHeld();
   VX_FUZZ_CHECK(fromStored == fromFull);
   // The stand-ins' records of each call are not needed across inputs.
-  g_world->engine->messages.clear();
-  vxt::Gdi().requests.clear();
-  vxt::Tavrel().addCalls.clear();
-  vxt::Tavrel().deletedIds.clear();
-  vxt::Tavrel().blitRects.clear();
-  vxt::Tavrel().decodeFlags.clear();
-  vxt::Tavrel().prototypeDepths.clear();
-  vxt::Tavrel().openedPaths.clear();
+  vxf::Release(g_world->engine->messages);
+  vxf::Release(g_world->frame.raised);
+  vxf::Release(vxt::Gdi().requests);
+  vxf::Release(vxt::Tavrel().addCalls);
+  vxf::Release(vxt::Tavrel().deletedIds);
+  vxf::Release(vxt::Tavrel().blitRects);
+  vxf::Release(vxt::Tavrel().decodeFlags);
+  vxf::Release(vxt::Tavrel().prototypeDepths);
+  vxf::Release(vxt::Tavrel().openedPaths);
+  vxf::Release(vxt::User32().calls);
+  vxf::Release(vxt::User32().clipsSet);
+  vxf::Release(vxt::User32().positionsAsked);
   return 0;
 }

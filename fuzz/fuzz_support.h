@@ -1,6 +1,7 @@
 // What the fuzz targets share: a failed property stops the run (libFuzzer keeps the input that
 // broke it), and inputs are handed to the code under test in heap blocks of exactly their size, so
-// that the sanitizer stops any read past them.
+// that the sanitizer stops any read past them. Each target defines vxf::TestOneInput; the program's
+// entry for an input (fuzz/one_input.cpp) calls it and holds it to freeing what it allocated.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,9 @@
   } while (0)
 
 namespace vxf {
+
+// One input, handled by the target: the checks of its properties are VX_FUZZ_CHECKs.
+int TestOneInput(const uint8_t* data, size_t size);
 
 // The input up to its first zero byte, as a terminated text in a block of exactly its length + 1.
 inline std::unique_ptr<char[]> ExactText(const uint8_t* data, size_t size) {
@@ -60,6 +64,13 @@ inline StoredRecord MakeStoredRecord(const uint8_t* given, size_t givenSize) {
   const uint32_t word = uint32_t(r.size);
   std::memcpy(r.bytes.get(), &word, sizeof word);
   return r;
+}
+
+// Empties a stand-in's record and gives its storage back, so that what stays allocated after an
+// input is what the code under test left.
+template <class Container>
+void Release(Container& record) {
+  Container().swap(record);
 }
 
 // The same value: equal bits, or both NaN.

@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "plugins/camera/matrix_text.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int vxf::TestOneInput(const uint8_t* data, size_t size) {
   if (size < sizeof(float)) return 0;
   float value;
   std::memcpy(&value, data, sizeof value);

@@ -3,7 +3,7 @@
 #include "framework/number_reader.h"
 #include "fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int vxf::TestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<char[]> text = vxf::ExactText(data, size);
   const char* end = nullptr;
   const double value = vx::ReadNumber(text.get(), &end);

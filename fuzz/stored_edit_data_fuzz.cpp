@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int vxf::TestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t reader = data[0] % 4;
   const size_t refuseAt = data[1] % 8;  // 0: the host takes every id
@@ -109,12 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* stored = record.bytes.get();
   const size_t blockSize = record.blockSize;
 
-  vxt::Kernel32().allocFlags.clear();
   switch (reader) {
     case 0: Upgrade(*g_world->billboard, stored); break;
     case 1: Upgrade(*g_world->materials, stored); break;
     case 2: Enumerate(*g_world->materials, stored, blockSize, refuseAt); break;
     default: Enumerate(*g_world->overlay, stored, blockSize, refuseAt); break;
   }
+  // The stand-in's record of each call is not needed across inputs.
+  vxf::Release(vxt::Kernel32().allocFlags);
   return 0;
 }

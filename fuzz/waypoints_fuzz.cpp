@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "plugins/movement/waypoints.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int vxf::TestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<char[]> text = vxf::ExactText(data, size);
   const std::vector<vx::movement::Float3> points = vx::movement::ParseWaypoints(text.get());
 

@@ -32,37 +32,40 @@
 # which fails the target; an input that never returns keeps its run from ending, and the run is
 # killed 120 seconds after its time is up, which fails the target too (its input is then unknown).
 #
-# A run that stops fails its target unless the stop is the engine's own (see stop_kind): a fault
-# inside libFuzzer's choice or mutation of an input, outside its call of the target, with the input
-# it was at written. Such a stop's log and input are kept, the input is replayed to show that it
-# passes, and the target runs again for the rest of its time.
+# Each target runs once, for its time, and passes only when the run ended as a finished run does:
+# with status 0, libFuzzer's "Done N runs in S second(s)" line, and S at least the time it was given.
+# Anything else fails the target: every stop (whatever its stack, see stop_kind; the message says
+# where it stopped, and whether the input libFuzzer wrote fails again when replayed alone), a run
+# that ended early with status 0 (a target's exit, a signal libFuzzer answers by exiting), a slow
+# or hanging input, an unloaded corpus. A leak is a broken property: every target is held to
+# freeing what an input made it allocate (fuzz/one_input.cpp).
+#
+# tools/fuzz-selftest.sh holds this script to failing each of these with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/fuzz-i686
 
-# stop_kind LOG: how a run that did not end cleanly stopped, judged by the first stack after the
-# error report.
-#   property  a property of a target did not hold
-#   ubsan     UBSan found undefined behaviour (only our code is built with it)
-#   engine    libFuzzer stopped inside its own code while it chose or mutated an input: the stack
-#             runs through its fuzzing loop (fuzzer::Fuzzer::Loop) and holds, besides frames of the
-#             engine (the fuzzer:: namespace), only frames of the C and C++ libraries, the sanitizer
-#             runtime, the program's start or an address in no module; and libFuzzer wrote the
-#             input it was at, which the run then replays
-#   ours      any other stop with a stack, each a fault of ours:
-#             - a frame of a target or of the code under test (the first such frame, with a source
-#               line where one has it, follows);
-#             - a stack through the engine's call of a target (fuzzer::Fuzzer::ExecuteCallback):
-#               the stop came while our code ran, even if no frame of ours is left (a jump to a bad
-#               address loses the frame that made it) and whatever a replay of the input says (a
-#               fault may depend on the inputs run before it);
-#             - a stop at the program's exit, after the run's end or with exit frames on the stack
-#               (the static destructors of a target or of a plug-in);
-#             - a stop outside the fuzzing loop (a target's LLVMFuzzerInitialize, a plug-in's
-#               loading, the program's start);
-#             - a stop that left no input to replay, so that nothing shows it is the engine's
-#   nostack   no stack at all (killed, out of memory, the emulator itself)
+# stop_kind LOG: where a run stopped, as its log shows it, judged by the first stack after the
+# error report; the first word names the kind, what follows says more.
+#   property   a property of a target did not hold
+#   leak       a target left allocated what an input made it allocate
+#   ubsan      UBSan found undefined behaviour (only our code is built with it)
+#   ours       a stop in our code, or while it ran:
+#              - a frame of a target or of the code under test (the first such frame, with a
+#                source line where one has it, follows);
+#              - a stack through the engine's call of a target (fuzzer::Fuzzer::ExecuteCallback),
+#                even with no frame of ours left (a jump to a bad address loses the frame that
+#                made it);
+#              - a stop at the program's exit, after the run's end or with exit frames on the
+#                stack (the static destructors of a target or of a plug-in);
+#              - a stop outside the fuzzing loop (a target's LLVMFuzzerInitialize, a plug-in's
+#                loading, the program's start)
+#   libfuzzer  a stop inside libFuzzer's own code with no frame of ours on the stack. It fails
+#              the target like any other: a fault of ours that corrupts libFuzzer's memory or
+#              registers shows only there, and nothing in the log tells it apart
+#   nostack    an error report with no stack (out of memory, say)
+#   none       no stop report at all (killed, an exit, the emulator itself)
 # Under the emulator the sanitizer says "PC is at a non-executable region" of every signal, so
 # that hint tells nothing. The calls through the procedure linkage table show as "_init" or "@plt".
 stop_kind() {
@@ -79,15 +82,17 @@ stop_kind() {
       return "ours"
     }
     function brief(line) {
-      sub(/^[ \t]*/, "", line)
+      sub(/^[ \t]*(==[0-9]+==[ \t]*)?/, "", line)
       sub(/ \(BuildId: [0-9a-f]+\)/, "", line)
       return line
     }
-    /property does not hold/ { property = 1 }
-    /: runtime error: / { ubsan = 1 }
-    reported && /Test unit written to / { written = 1 }
+    /property does not hold: / && property == "" { property = $0; sub(/.*property does not hold: /, "", property) }
+    /^leak: / && leak == "" { leak = $0; sub(/^leak: /, "", leak) }
+    /: runtime error: / && ubsan == "" { ubsan = brief($0) }
     !reported && /^Done [0-9]+ runs in / { ended = 1 }
-    !reported && /ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|LeakSanitizer|libFuzzer)/ { reported = 1; next }
+    !reported && (/ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|LeakSanitizer|libFuzzer)/ || /Sanitizer:? CHECK failed: /) {
+      reported = 1; report = brief($0); sub(/^ERROR: /, "", report); sub(/ \(pc 0x.*$/, "", report); sub(/ at pc 0x.*$/, "", report); next
+    }
     reported && !done && /^[ \t]*#[0-9]+ 0x[0-9a-f]+/ {
       instack = 1
       if (top == "") top = $0
@@ -106,15 +111,16 @@ stop_kind() {
     }
     instack { done = 1; instack = 0 }
     END {
-      if (property) print "property"
-      else if (ubsan) print "ubsan"
-      else if (ours) print "ours: " brief(source != "" ? source : first)
-      else if (top == "") print "nostack"
-      else if (callback) print "ours: while a target ran (the stack passes through the engine'\''s call of it): " brief(top)
-      else if (ended || atexit) print "ours: at exit, after the run (static destructors of a target or a plug-in): " brief(top)
-      else if (!loop) print "ours: outside the fuzzing loop (a target'\''s start or a plug-in'\''s loading): " brief(top)
-      else if (!written) print "ours: no input was written, so no replay can show the engine stopped on its own: " brief(top)
-      else print "engine"
+      if (property != "") print "property: " property
+      else if (leak != "") print "leak: " leak
+      else if (ubsan != "") print "ubsan: " ubsan
+      else if (!reported) print "none"
+      else if (ours) print "ours: " report ", in our code at " brief(source != "" ? source : first)
+      else if (top == "") print "nostack: " report
+      else if (callback) print "ours: " report ", while a target ran (the stack passes through the engine'\''s call of it): " brief(top)
+      else if (ended || atexit) print "ours: " report ", at exit, after the run (static destructors of a target or a plug-in): " brief(top)
+      else if (!loop) print "ours: " report ", outside the fuzzing loop (a target'\''s LLVMFuzzerInitialize or a plug-in'\''s loading): " brief(top)
+      else print "libfuzzer: " report ", inside libFuzzer'\''s own code with no frame of ours on the stack: " brief(top)
     }' "$1"
 }
 
@@ -135,9 +141,6 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  targets=(number_reader waypoints constant_numbers matrix_text edit_data stored_edit_data)
-fi
 
 # The classification above, checked on kept logs of each kind of stop: fuzz/stops/<kind>-*.log.
 for log in fuzz/stops/*.log; do
@@ -145,7 +148,7 @@ for log in fuzz/stops/*.log; do
   expected=$(basename "$log")
   expected=${expected%%-*}
   kind=$(stop_kind "$log")
-  if [ "${kind%%[: ]*}" != "$expected" ]; then
+  if [ "${kind%%:*}" != "$expected" ]; then
     echo "fuzz: $log is classified as \"$kind\", not \"$expected\""
     exit 1
   fi
@@ -164,6 +167,17 @@ if ! cmake --build "$build" -j 3 >"$build/build.log" 2>&1; then
 fi
 flock -u 9
 exec 9>&-
+
+# With no target named, every one that fuzz/CMakeLists.txt lists.
+if [ ${#targets[@]} -eq 0 ]; then
+  read -r -a targets <"$build/fuzz/targets.list"
+fi
+for target in "${targets[@]}"; do
+  if [ ! -f "$build/fuzz/$target" ] || [ ! -x "$build/fuzz/$target" ]; then
+    echo "fuzz: no target \"$target\"; the targets are: $(cat "$build/fuzz/targets.list")"
+    exit 1
+  fi
+done
 
 EMULATOR=$(command -v qemu-i386-static || command -v qemu-i386)
 # The leak checker hangs under the emulator, and a small quarantine keeps the 32-bit process's
@@ -198,116 +212,81 @@ seed_list() {
   if [ -z "$files" ]; then echo 0; else wc -l <<<"$files"; fi
 }
 
-broken=()
-engine_stops=()
-for target in "${targets[@]}"; do
-  work="$build/corpus/$target"
+# run_target TARGET: one run of TARGET for its time; prints what it did, and fails with the reason
+# when the run did not end as a finished run does.
+run_target() {
+  local target=$1
+  local work="$build/corpus/$target" log="$build/$target.log" list="$build/seeds/$target.list"
   mkdir -p "$work"
-  log="$build/$target.log"
-  list="$build/seeds/$target.list"
-  started=$SECONDS
-  remaining=$seconds
-  executions=0
-  attempt=0
-  stops=0
-  failed=""
-  first_seeds_line=""
-  while [ "$remaining" -gt 0 ]; do
-    attempt=$((attempt + 1))
-    handed=$(seed_list "$target" "$list") || { failed="bad input name"; break; }
-    args=(-detect_leaks=0 -max_total_time="$remaining" -timeout=0 -report_slow_units="$slow_seconds"
-          -rss_limit_mb=1536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-")
-    [ "$handed" -eq 0 ] || args+=(-seed_inputs=@"$list")
-    [ "$ci" -eq 0 ] || args+=(-seed="$attempt")
-    status=0
-    run_started=$SECONDS
-    timeout -s KILL $((remaining + hang_grace)) "$EMULATOR" "$build/fuzz/$target" "${args[@]}" "$work" >"$log" 2>&1 ||
-      status=$?
-    ran=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    executions=$((executions + ${ran:-0}))
+  rm -f "$log.replay"
+  local handed
+  handed=$(seed_list "$target" "$list") || { echo "fuzz $target: FAILED: an input's name holds a comma"; return 1; }
+  local args=(-detect_leaks=0 -max_total_time="$seconds" -timeout=0 -report_slow_units="$slow_seconds"
+              -rss_limit_mb=1536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-")
+  [ "$handed" -eq 0 ] || args+=(-seed_inputs=@"$list")
+  [ "$ci" -eq 0 ] || args+=(-seed=1)
+  local status=0 started=$SECONDS
+  timeout -s KILL $((seconds + hang_grace)) "$EMULATOR" "$build/fuzz/$target" "${args[@]}" "$work" >"$log" 2>&1 ||
+    status=$?
+  local took=$((SECONDS - started))
+  local ran seeds_line loaded done_line done_seconds slow kind artifact
+  ran=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  seeds_line=$(grep -E '^INFO: seed corpus: files: [0-9]+' "$log" | tail -1 | sed 's/^INFO: //' || true)
+  loaded=$(sed -n 's/^seed corpus: files: \([0-9]*\).*/\1/p' <<<"$seeds_line")
+  done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 || true)
+  done_seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' <<<"$done_line")
+  slow=$(sed -n 's/^Slowest unit: \([0-9]*\) s.*/\1/p' "$log" | tail -1)
+  kind=$(stop_kind "$log")
+  artifact=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
 
-    # Every input handed must have been loaded. libFuzzer names how many it loaded before it runs
-    # them; a run that stopped before that point is judged by its stop alone.
-    seeds_line=$(grep -E '^INFO: seed corpus: files: [0-9]+' "$log" | tail -1 | sed 's/^INFO: //' || true)
-    [ "$attempt" -gt 1 ] || first_seeds_line=$seeds_line
-    loaded=$(sed -n 's/^seed corpus: files: \([0-9]*\).*/\1/p' <<<"$seeds_line")
-    if [ "$handed" -gt 0 ] && [ "${loaded:-0}" -lt "$handed" ] &&
-       { [ -n "$seeds_line" ] || [ "$status" -eq 0 ] || grep -q -E '^#[0-9]+[[:space:]]+INITED' "$log"; }; then
-      echo "fuzz $target: FAILED: it loaded ${loaded:-0} of the $handed inputs handed to it (see $log)"
-      grep -E '^INFO: ' "$log" | head -n 12
-      failed="corpus not loaded"
-      break
-    fi
-    slow=$(sed -n 's/^Slowest unit: \([0-9]*\) s.*/\1/p' "$log" | tail -1)
-    if [ -n "$slow" ]; then
-      slow_input=$(grep -A1 -E '^Slowest unit: ' "$log" | sed -n 's/.*Test unit written to //p' | tail -1)
-      echo "fuzz $target: FAILED: an input ran for ${slow}s, and ${slow_seconds}s or more fails:" \
-           "${slow_input:-its input was not written} (see $log)"
-      failed="slow input"
-      break
-    fi
-    if [ "$status" -eq 137 ] && [ $((SECONDS - run_started)) -ge $((remaining + hang_grace)) ]; then
-      echo "fuzz $target: FAILED: the run did not end ${hang_grace}s after its ${remaining}s and was killed:" \
-           "an input hangs, or the emulator does (libFuzzer's own timer is off, so the input is not known;" \
-           "see $log)"
-      tail -n 20 "$log"
-      failed="hang"
-      break
-    fi
-    [ "$status" -ne 0 ] || break
-
-    kind=$(stop_kind "$log")
-    artifact=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
-    rm -f "$log.replay"
-    if [ "$kind" = engine ]; then
-      if [ -z "$artifact" ] || [ ! -f "$artifact" ]; then
-        kind="ours: the input written at the engine's stop, $artifact, is gone, so no replay can show it passes"
-      elif ! replay "$target" "$artifact" "$log.replay"; then
-        kind="ours: the input written at the engine's stop does not replay cleanly (see $log.replay)"
-      fi
-    fi
-    if [ "$kind" != engine ]; then
-      echo "fuzz $target: BROKEN ($kind; see $log)"
-      tail -n 40 "$log"
-      if [ -n "$artifact" ] && [ -f "$artifact" ] && [ ! -f "$log.replay" ]; then
-        if replay "$target" "$artifact" "$log.replay"; then
-          echo "fuzz $target: its input $artifact passes when replayed alone (see $log.replay)"
-        else
-          echo "fuzz $target: its input $artifact fails again when replayed alone (see $log.replay)"
-        fi
-      fi
-      failed=$kind
-      break
-    fi
-
-    stops=$((stops + 1))
-    stamp=$(date +%Y%m%d-%H%M%S)-$attempt
-    kept="$build/$target.engine-stop-$stamp.log"
-    mv "$log" "$kept"
-    rm -f "$log.replay"
-    mv "$artifact" "$build/artifacts/$target-engine-stop-$stamp"
-    engine_stops+=("$kept")
-    echo "fuzz $target: the fuzzing engine stopped inside its own code after ${ran:-0} executions: not a" \
-         "fault of the code under test (log kept in $kept, the input it was at in" \
-         "$build/artifacts/$target-engine-stop-$stamp, which replays cleanly)"
-    remaining=$((seconds - (SECONDS - started)))
-    [ "$remaining" -le 0 ] || echo "fuzz $target: running again for the remaining ${remaining}s"
-  done
-
-  if [ -n "$failed" ]; then
-    broken+=("$target")
-  else
-    echo "fuzz $target: ${first_seeds_line:-no input handed}; $executions executions in $((SECONDS - started))s" \
-         "($attempt run(s), $stops stop(s) inside the engine)"
+  local reason=""
+  if [ "$kind" != none ]; then
+    reason="it stopped ($kind)"
+  elif [ "$status" -eq 137 ] && [ "$took" -ge $((seconds + hang_grace)) ]; then
+    reason="the run did not end ${hang_grace}s after its ${seconds}s and was killed: an input hangs, or the"
+    reason+=" emulator does (libFuzzer's own timer is off, so the input is not known)"
+  elif ! grep -q -E '^INFO: Seed: [0-9]+' "$log"; then
+    reason="it ended with status $status before libFuzzer started: in a target's LLVMFuzzerInitialize or at"
+    reason+=" the program's start"
+  elif [ "$handed" -gt 0 ] && [ -n "$seeds_line" ] && [ "${loaded:-0}" -lt "$handed" ]; then
+    reason="it loaded ${loaded:-0} of the $handed inputs handed to it"
+  elif [ -n "$slow" ]; then
+    reason="an input ran for ${slow}s, and ${slow_seconds}s or more fails"
+    artifact=$(grep -A1 -E '^Slowest unit: ' "$log" | sed -n 's/.*Test unit written to //p' | tail -1)
+  elif [ "$status" -ne 0 ]; then
+    reason="it ended with status $status and no stop report in its log"
+  elif [ -z "$done_line" ]; then
+    reason="it ended with status 0 after ${took}s of its ${seconds}s without libFuzzer's \"Done N runs\" line"
+    grep -q 'libFuzzer: exiting as requested' "$log" &&
+      reason+=": libFuzzer exited as a signal asked it to (SIGUSR1 or SIGUSR2)"
+  elif [ "${done_seconds:-0}" -lt "$seconds" ] || [ "$took" -lt "$seconds" ]; then
+    reason="it ended after ${done_seconds}s (${took}s by the clock) of its ${seconds}s: $done_line"
   fi
-done
 
-if [ ${#engine_stops[@]} -gt 0 ]; then
-  echo "fuzz: the fuzzing engine stopped inside its own code ${#engine_stops[@]} time(s), not a fault of ours;" \
-       "logs kept: ${engine_stops[*]}"
-fi
+  if [ -z "$reason" ]; then
+    echo "fuzz $target: ${seeds_line:-no input handed}; ${ran:-0} executions in ${took}s"
+    return 0
+  fi
+  echo "fuzz $target: FAILED: $reason (see $log)"
+  tail -n 40 "$log"
+  if [ -z "$artifact" ]; then
+    echo "fuzz $target: libFuzzer wrote no input"
+  elif [ ! -f "$artifact" ]; then
+    echo "fuzz $target: the input libFuzzer wrote, $artifact, is gone"
+  elif replay "$target" "$artifact" "$log.replay"; then
+    echo "fuzz $target: its input $artifact passes when replayed alone (see $log.replay)"
+  else
+    echo "fuzz $target: its input $artifact fails again when replayed alone (see $log.replay)"
+  fi
+  return 1
+}
+
+broken=()
+for target in "${targets[@]}"; do
+  run_target "$target" || broken+=("$target")
+done
 if [ ${#broken[@]} -gt 0 ]; then
-  echo "fuzz targets with a broken property, a crash, a slow or hanging input or an unloaded corpus: ${broken[*]}"
+  echo "fuzz targets that failed (a stop, a leak, an early end, a slow or hanging input or an unloaded corpus): ${broken[*]}"
   exit 1
 fi
 echo "fuzz targets: every property held"
