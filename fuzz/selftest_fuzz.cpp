@@ -10,11 +10,19 @@
 //   exit3         the process exits with status 3
 //   sigusr1       the process sends itself SIGUSR1, which libFuzzer answers by exiting with 0
 //   init-exit     LLVMFuzzerInitialize exits with status 0
+//   heap-write    a stray write into one of libFuzzer's heap objects
+//   saved-registers  a write over the registers that libFuzzer's routine which called the target
+//                 saved on its frame for its own caller
+// The last two make libFuzzer stop later, inside its own code, with nothing of ours on the stack.
+#include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -26,10 +34,43 @@ int g_inputs = 0;
 
 bool Is(const char* fault) { return std::strcmp(g_fault, fault) == 0; }
 
+const char* const kFaults[] = {"none",    "property", "leak",      "crash",      "ubsan",          "exit0",
+                               "exit3",   "sigusr1",  "init-exit", "heap-write", "saved-registers"};
+
+// The frame of libFuzzer's routine that called the entry for an input (fuzz/one_input.cpp), which
+// called this target, which called this: three links up the chain of frames.
+__attribute__((noinline, no_sanitize("address"))) void** LibFuzzersFrame() {
+  void** frame = static_cast<void**>(__builtin_frame_address(0));
+  for (int link = 0; link < 3; ++link) frame = static_cast<void**>(frame[0]);
+  return frame;
+}
+
+// The largest heap block that libFuzzer's frames above this one point at: one of its own objects
+// (the one that holds its mutation state, as it happens), which no code of ours owns.
+__attribute__((noinline, no_sanitize("address"))) uintptr_t* LibFuzzersObject() {
+  void** frame = static_cast<void**>(__builtin_frame_address(0));
+  uintptr_t* largest = nullptr;
+  size_t largestSize = 0;
+  for (int i = 0; i < 256; ++i) {
+    const void* word = frame[i];
+    if (!__sanitizer_get_ownership(word)) continue;
+    const size_t size = __sanitizer_get_allocated_size(word);
+    if (size > largestSize) {
+      largest = static_cast<uintptr_t*>(const_cast<void*>(word));
+      largestSize = size;
+    }
+  }
+  return largest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* fault = std::getenv("VX_FUZZ_SELFTEST")) g_fault = fault;
+  if (std::none_of(std::begin(kFaults), std::end(kFaults), Is)) {
+    std::fprintf(stderr, "selftest: no fault \"%s\"\n", g_fault);
+    std::exit(2);
+  }
   if (Is("init-exit")) std::exit(0);
   return 0;
 }
@@ -40,7 +81,7 @@ int vxf::TestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i)
     if (data[i] >= '0' && data[i] <= '9') digits = digits + 1;
   if (Is("leak")) {
-    static char* volatile kept;
+    [[maybe_unused]] static char* volatile kept;
     kept = new char[64];
   }
   if (++g_inputs != 50) return 0;
@@ -56,5 +97,12 @@ int vxf::TestOneInput(const uint8_t* data, size_t size) {
   if (Is("exit0")) _exit(0);
   if (Is("exit3")) _exit(3);
   if (Is("sigusr1")) std::raise(SIGUSR1);
+  if (Is("heap-write")) {
+    if (uintptr_t* object = LibFuzzersObject()) object[0] = 0x24;
+  }
+  if (Is("saved-registers")) {
+    void** frame = LibFuzzersFrame();
+    frame[-1] = frame[-2] = frame[-3] = reinterpret_cast<void*>(0x20);
+  }
   return 0;
 }

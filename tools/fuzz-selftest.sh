@@ -17,6 +17,8 @@ cases=(
   "exit0|1|^fuzz selftest: FAILED: it ended with status 0 after [0-9]+s of its 5s without libFuzzer's \"Done N runs\" line \\("
   "exit3|1|^fuzz selftest: FAILED: it ended with status 3 and no stop report in its log"
   "sigusr1|1|^fuzz selftest: FAILED: .*without libFuzzer's \"Done N runs\" line: libFuzzer exited as a signal asked it to"
+  "heap-write|1|^fuzz selftest: FAILED: it stopped \\(libfuzzer: AddressSanitizer: SEGV on unknown address 0x00000024, inside libFuzzer's own code"
+  "saved-registers|1|^fuzz selftest: FAILED: it stopped \\(libfuzzer: AddressSanitizer: SEGV .* inside libFuzzer's own code"
   "init-exit|1|^fuzz selftest: FAILED: it ended with status 0 before libFuzzer started: in a target's LLVMFuzzerInitialize"
 )
 
