@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -232,7 +234,12 @@ void RegisterLifecycles(const Subject& s, int size) {
 
 // ---------------------------------------------------------------- loading
 
+// The libraries named by --load_baseline, by the file name of their plug-in.
+std::map<std::string, std::string> g_namedBaselines;
+
 std::string BaselineLibraryOf(const vx::ShippedPlugin& shipped) {
+  const auto named = g_namedBaselines.find(shipped.file);
+  if (named != g_namedBaselines.end()) return named->second;
   return std::string("VorlanxBaseline") + shipped.code;
 }
 
@@ -262,6 +269,26 @@ std::string RegistryDifference(const vx::RegistryView& plugin, const vx::Registr
 }
 
 }  // namespace
+
+void TakeLoadBaselineSwitches(int* argc, char** argv) {
+  static const char kSwitch[] = "--load_baseline=";
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    const char* value = argv[i] + sizeof kSwitch - 1;
+    const char* colon = std::strncmp(argv[i], kSwitch, sizeof kSwitch - 1) == 0 ? std::strchr(value, ':') : nullptr;
+    if (colon == nullptr) {  // not ours: left for Google Benchmark's check of the arguments
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const std::string plugin(value, colon);
+    const bool shipped = std::any_of(std::begin(vx::kShippedPlugins), std::end(vx::kShippedPlugins),
+                                     [&](const vx::ShippedPlugin& p) { return plugin == p.file; });
+    if (!shipped) throw std::runtime_error("--load_baseline names " + plugin + ", which is no shipped plug-in");
+    g_namedBaselines[plugin] = colon + 1;
+  }
+  *argc = kept;
+  argv[kept] = nullptr;
+}
 
 void CheckLoadBaselines() {
   for (const vx::ShippedPlugin& shipped : vx::kShippedPlugins) {

@@ -122,6 +122,14 @@ constexpr bool EveryShippedPluginHasOneSubject() {
 static_assert(EveryShippedPluginHasOneSubject(),
               "kSubjects needs exactly one row for each plug-in of cmake/VxPlugins.cmake, and no other");
 
+// Takes the switches --load_baseline=<plug-in>:<library> out of the arguments:
+// the load rows of <plug-in> (its file name, as cmake/VxPlugins.cmake names it)
+// then measure against <library> instead of its own baseline, and the check
+// below holds that library to the plug-in. The test of the check names
+// libraries here that register something else (bench/CMakeLists.txt). Throws
+// on a name that is not a shipped plug-in's.
+void TakeLoadBaselineSwitches(int* argc, char** argv);
+
 // Stops the run (throws) when a load row's baseline library does not register
 // what its plug-in registers: the row would measure against another registry.
 void CheckLoadBaselines();

@@ -5,7 +5,9 @@
 // engine at the end of the list; the movement step; loading each plug-in.
 // Prints Google Benchmark's own lines, then a table of ratios with the heap
 // allocations per call. Not a test of speed: tools/bench.sh runs it, and the
-// test suite runs it once, briefly, to see that it runs.
+// test suite runs it once, briefly, to see that it runs, and hands it load
+// baselines that register something else than their plug-in (the switch
+// --load_baseline, bench/bench_rows.h) to see it refuse them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,8 +27,9 @@ int main(int argc, char** argv) {
   // memory does not grow over a run.
   vxt::User32().record = false;
   vxt::Gdi().record = false;
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
+    TakeLoadBaselineSwitches(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CheckLoadBaselines();
     RegisterAll();
     CollectingReporter reporter;

@@ -634,6 +634,41 @@ TEST_F(FrameworkTest, QueryReadsTheReplyWhileTheEngineIsInTheFrame) {
   EXPECT_EQ(frame.Expression(lib, obj, E_REACHABLE), 1);
 }
 
+// The guarded send's reply block: for a code that takes one, the sender's presets reach the engine
+// and come back with its answer; after a code that takes none, the whole block reads zero and the
+// engine got no block. Called here directly: the routine is inline, compiled into each sender.
+TEST_F(FrameworkTest, GuardedSendKeepsReplyPresetsOnlyForCodesThatTakeAReplyBlock) {
+  StandInEngine engine(frame);
+  engine.handlers[vx::MSG_GET_POSITION] = [](const vx::EngineMessageBlock&, vx::EngineMessageBlock* reply) {
+    reply->x = 7.0f;
+  };
+  vx::EngineMessageBlock presets;
+  std::memset(&presets, 0xA5, sizeof presets);
+  vx::EngineMessageBlock answered = presets;
+  answered.x = 7.0f;
+  const vx::EngineMessageBlock zero{};
+  struct Case {
+    int32_t code;
+    bool replyBlock;
+    const vx::EngineMessageBlock* after;
+  };
+  for (const Case& c : {Case{vx::MSG_SET_POSITION_XYZ, false, &zero}, Case{vx::MSG_GET_POSITION, true, &answered}}) {
+    SCOPED_TRACE(c.code);
+    engine.messages.clear();
+    vx::EngineMessageBlock reply = presets;
+    ASSERT_TRUE(vx::SendToRememberedEngine(engine.rd(), obj, c.code, vx::NewRequest(engine.rd()), &reply));
+    ASSERT_EQ(engine.messages.size(), 1u);
+    const auto& m = engine.messages[0];
+    EXPECT_EQ(m.code, c.code);
+    EXPECT_EQ(m.hadReply, c.replyBlock);
+    if (m.hadReply) {
+      EXPECT_EQ(std::memcmp(&m.replyOnEntry, &presets, sizeof presets), 0) << "the presets reach the engine";
+    }
+    EXPECT_EQ(std::memcmp(&reply, c.after, sizeof reply), 0)
+        << "reply block after the send: " << ::testing::PrintToString(reply);
+  }
+}
+
 int g_replacementCalls = 0;
 int32_t VX_CDECL ReplacementProc(RunDataHeader*, int32_t, vx::EngineMessageBlock*, vx::EngineMessageBlock*) {
   ++g_replacementCalls;
