@@ -154,6 +154,7 @@ for log in fuzz/stops/*.log; do
   fi
 done
 
+tools/install-deps.sh
 # One invocation builds at a time: the others wait for it and then find nothing left to do.
 mkdir -p "$build"
 exec 9>"$build/.build.lock"
