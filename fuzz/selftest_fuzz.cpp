@@ -45,22 +45,19 @@ __attribute__((noinline, no_sanitize("address"))) void** LibFuzzersFrame() {
   return frame;
 }
 
-// The largest heap block that libFuzzer's frames above this one point at: one of its own objects
-// (the one that holds its mutation state, as it happens), which no code of ours owns.
+// One of libFuzzer's heap objects, found from its frames above this one: the block whose first
+// word holds an address on the stack above this frame. That is its mutation dispatcher, whose first
+// member refers to the random generator on the stack of libFuzzer's driver.
 __attribute__((noinline, no_sanitize("address"))) uintptr_t* LibFuzzersObject() {
   void** frame = static_cast<void**>(__builtin_frame_address(0));
-  uintptr_t* largest = nullptr;
-  size_t largestSize = 0;
+  const uintptr_t stackLow = reinterpret_cast<uintptr_t>(frame), stackHigh = stackLow + (1u << 20);
   for (int i = 0; i < 256; ++i) {
     const void* word = frame[i];
-    if (!__sanitizer_get_ownership(word)) continue;
-    const size_t size = __sanitizer_get_allocated_size(word);
-    if (size > largestSize) {
-      largest = static_cast<uintptr_t*>(const_cast<void*>(word));
-      largestSize = size;
-    }
+    if (!__sanitizer_get_ownership(word) || __sanitizer_get_allocated_size(word) < sizeof(uintptr_t)) continue;
+    auto* object = static_cast<uintptr_t*>(const_cast<void*>(word));
+    if (object[0] > stackLow && object[0] < stackHigh) return object;
   }
-  return largest;
+  return nullptr;
 }
 
 }  // namespace
