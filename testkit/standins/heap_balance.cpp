@@ -53,14 +53,29 @@ void ReleaseStandInRecords() {
   ResetUser32();
 }
 
+namespace {
+void MakeRunAndDestroy(PluginLibrary& lib, const void* editData) {
+  Frame frame;
+  InstallTavrel(frame);
+  RunDataHeader* rd = frame.Create(lib, editData);
+  frame.Handle(lib, rd);
+  frame.Destroy(lib, rd);
+}
+}  // namespace
+
 HeapBalance::HeapBalance(PluginLibrary& lib, const void* editData, std::string what) : what_(std::move(what)) {
-  {
-    Frame frame;
-    InstallTavrel(frame);
-    RunDataHeader* rd = frame.Create(lib, editData);
-    frame.Handle(lib, rd);
-    frame.Destroy(lib, rd);
-  }
+  MakeRunAndDestroy(lib, editData);
+  TakeFirstReading();
+}
+
+HeapBalance::HeapBalance(PluginLibrary& lib, std::vector<uint8_t> editData, std::string what)
+    : what_(std::move(what)) {
+  MakeRunAndDestroy(lib, editData.data());
+  std::vector<uint8_t>().swap(editData);
+  TakeFirstReading();
+}
+
+void HeapBalance::TakeFirstReading() {
   GrowTraceStack(kTraceDepth);
   ReleaseStandInRecords();
   readable_ = &__sanitizer_get_current_allocated_bytes != nullptr;
@@ -78,11 +93,11 @@ HeapBalance::~HeapBalance() {
     return;
   }
   if (after > before_) {
-    ADD_FAILURE() << "leak: " << after - before_ << " bytes more are allocated after " << what_
-                  << " than before it";
+    ADD_FAILURE() << "leak: " << after - before_ << " bytes still allocated after " << what_ << " (live bytes "
+                  << before_ << " before, " << after << " after)";
   } else if (after < before_) {
-    ADD_FAILURE() << "the heap holds " << before_ - after << " bytes fewer after " << what_
-                  << " than before it: something freed memory allocated before the window";
+    ADD_FAILURE() << "the heap holds " << before_ - after << " bytes fewer after " << what_ << " (live bytes "
+                  << before_ << " before, " << after << " after): memory allocated before it was freed";
   }
 }
 

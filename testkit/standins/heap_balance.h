@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxt {
 
@@ -32,12 +34,23 @@ size_t LiveHeapBytes();
 // stand-ins each start afresh.
 void ReleaseStandInRecords();
 
+// Empties a record of the test's own and frees its capacity (clear() keeps it): a record that
+// outlives a balance's window, such as a global that a plug-in's callbacks fill, is released so
+// before the window ends.
+template <typename Container>
+void ReleaseRecord(Container& record) {
+  Container().swap(record);
+}
+
 class HeapBalance {
  public:
   // Makes, runs (one frame) and destroys an object of `lib` from `editData` in a frame of its own,
   // releases the stand-ins' records and takes the first reading. `what` names the window in the
-  // failure message.
+  // failure message. `editData` is the caller's and stays as it is until the second reading.
   HeapBalance(PluginLibrary& lib, const void* editData, std::string what);
+  // The same from edit data of its own, which it frees before the first reading (a temporary of
+  // the caller's would be freed inside the window).
+  HeapBalance(PluginLibrary& lib, std::vector<uint8_t> editData, std::string what);
   // Releases the stand-ins' records and takes the second reading: a failure "leak: N bytes ..."
   // when the heap holds more than at the first, and one when it holds less.
   ~HeapBalance();
@@ -45,6 +58,8 @@ class HeapBalance {
   HeapBalance& operator=(const HeapBalance&) = delete;
 
  private:
+  void TakeFirstReading();
+
   std::string what_;
   size_t before_ = 0;
   int partsBefore_ = 0;
