@@ -153,6 +153,8 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
               0);
     EXPECT_EQ(lib.runDataSize(), row.runDataSize);
 
+    // Declared before the frame, which is gone by its second reading.
+    HeapBalance heapBalance(lib, nullptr, "an object made from no edit data, and its frame");
     Frame frame;
     RunDataHeader* rd = frame.Create(lib, nullptr);
     const auto* reader = *vx::FieldAt<vx::ExprParamReader*>(rd, row.headerSize);
