@@ -17,6 +17,7 @@
 #include "framework/records.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/tavrel_standin.h"
 
@@ -49,21 +50,21 @@ class AddedToEngine : public ::testing::TestWithParam<PluginCase> {
     ResetTavrel();
     ResetGdi();
     InstallTavrel(frame);
-    lib = std::make_unique<PluginLibrary>(GetParam().name);
   }
   void TearDown() override {
     for (const std::string& e : frame.errors) ADD_FAILURE() << "host: " << e;
   }
 
-  // An object from a zero-filled edit record of the plug-in's registered size and version
-  // ("Auto Add to Engine" off).
-  RunDataHeader* CreateObject() {
-    std::vector<uint8_t> edit(lib->infos().editDataSize, 0);
+  // A zero-filled edit record of the plug-in's registered size and version ("Auto Add to Engine"
+  // off).
+  static std::vector<uint8_t> ZeroEdit(const PluginLibrary& lib) {
+    std::vector<uint8_t> edit(lib.infos().editDataSize, 0);
     auto* header = reinterpret_cast<vx::EditDataHeader*>(edit.data());
     header->size = uint32_t(edit.size());
-    header->version = lib->infos().editDataVersion;
-    return frame.Create(*lib, edit.data());
+    header->version = lib.infos().editDataVersion;
+    return edit;
   }
+  RunDataHeader* CreateObject() { return frame.Create(*lib, ZeroEdit(*lib).data()); }
 
   int32_t FixedValueOf(Named named) const {
     switch (named) {
@@ -74,11 +75,13 @@ class AddedToEngine : public ::testing::TestWithParam<PluginCase> {
     return 0;
   }
 
+  std::unique_ptr<PluginLibrary> lib = std::make_unique<PluginLibrary>(GetParam().name);
+  // Declared before the frame and the engines, which are gone by its second reading.
+  HeapBalance heapBalance{*lib, ZeroEdit(*lib), "the test, its frame and its engines"};
   Frame frame;
   StandInEngine engine{frame, kVXEN, -1, 3};
   StandInEngine elsewhere{frame, kVXEN, -1, 4};
   RunDataHeader* nonEngine = frame.AddObject(0x300, kVXLI, -1, 5);
-  std::unique_ptr<PluginLibrary> lib;
 };
 
 TEST_P(AddedToEngine, TrueOnlyForTheEngineTheObjectWasAddedTo) {

@@ -3,8 +3,8 @@
 // over: int32 extremes, NaN, infinities and -0.0, null, empty, huge and odd texts, fixed values of
 // free slots and of other kinds of objects, and an engine that is missing, silent, gone, reused by
 // another kind of object or without a message routine. Nothing may crash (the sanitizers watch),
-// fetch a parameter the wrong way, hold on to an image, surface, reader, file, font or memory
-// block after destruction, or keep a fresh object from answering correctly afterwards.
+// fetch a parameter the wrong way, hold on to an image, surface, reader, file, font, memory block
+// or heap memory after destruction, or keep a fresh object from answering correctly afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +34,7 @@
 #include "testkit/fixtures/materials_support.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
@@ -355,14 +356,22 @@ class BadInput : public ::testing::TestWithParam<PluginCase> {
     // A float entry may answer an integer on purpose (its result kind is the routine's to mark).
   }
 
+  // The walk of one object, inside a heap balance: once the object is destroyed and a fresh one has
+  // answered, the plug-in holds no more heap than before it.
   void Walk(EngineState state) {
     SCOPED_TRACE(Name(state));
+    const std::vector<uint8_t> edit = GetParam().editData(lib->infos().editDataSize);
+    HeapBalance balance(*lib, edit.data(), std::string("the walk with ") + Name(state));
+    WalkObject(state, edit);
+  }
+
+  // Everything the walk makes (frame, engine, objects, records) is gone when it returns.
+  void WalkObject(EngineState state, const std::vector<uint8_t>& edit) {
     Frame frame;
     InstallTavrel(frame);
     std::unique_ptr<StandInEngine> engine;
     if (state != EngineState::None) engine = std::make_unique<StandInEngine>(frame);
     RunDataHeader* other = frame.AddObject(kOtherObjectSize, kActiveId, -1, 7);
-    const std::vector<uint8_t> edit = GetParam().editData(lib->infos().editDataSize);
     RunDataHeader* rd = frame.Create(*lib, edit.data());
     frame.Handle(*lib, rd);  // the first frame attaches to the engine where the plug-in does so itself
 

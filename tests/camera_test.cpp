@@ -14,6 +14,7 @@
 #include "testkit/fixtures/node_entry_rows.h"
 #include "testkit/fixtures/node_support.h"
 #include "testkit/standins/engine.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/tavrel_standin.h"
 
@@ -202,6 +203,9 @@ TEST(CameraAutomaticAttachment, TakesTheFirstEngineOnlyAndJoinsItsStack) {
     SCOPED_TRACE(order[0] == vx::FourCC('V', 'X', 'M', 'E') ? "VXME first" : "VXEN first");
     ResetTavrel();
     PluginLibrary lib("VorlanxCA");
+    CameraEditData edit = CameraTest::TypicalEdit();
+    // Before the frame and the engines, which are gone by its second reading.
+    HeapBalance heapBalance(lib, &edit, "the camera, its frame and its engines");
     Frame frame;
     InstallTavrel(frame);
     frame.AddObject(400, vx::FourCC('V', 'X', 'M', 'A'), 12);
@@ -210,7 +214,6 @@ TEST(CameraAutomaticAttachment, TakesTheFirstEngineOnlyAndJoinsItsStack) {
     first.handlers[vx::MSG_ATTACH_CAMERA] = [](const vx::EngineMessageBlock& request, vx::EngineMessageBlock*) {
       vx::PointerFromWord<CameraRunData>(request.extra)->link.NodeHandle = camera::kHandle;
     };
-    CameraEditData edit = CameraTest::TypicalEdit();
     edit.AutoAdd = 1;
     RunDataHeader* rd = frame.Create(lib, &edit, 0, 0, 40);
     auto* d = reinterpret_cast<CameraRunData*>(rd);

@@ -14,6 +14,7 @@
 
 #include "framework/records.h"
 #include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
@@ -62,7 +63,13 @@ class ShortEditData : public ::testing::TestWithParam<PluginCase> {
     ResetUser32();
     InstallTavrel(frame);
     ASSERT_NE(GetParam().tailOffset, kNoTailOffset) << "no tail offset known for " << GetParam().name;
-    lib = std::make_unique<PluginLibrary>(GetParam().name);
+  }
+
+  // A zero-filled record of the plug-in's registered size, its size word set.
+  static std::vector<uint8_t> ZeroRecord(const PluginLibrary& lib) {
+    std::vector<uint8_t> zeroRecord(lib.infos().editDataSize, 0);
+    PutSize(zeroRecord, uint32_t(zeroRecord.size()));
+    return zeroRecord;
   }
 
   // The run data that creation makes from `editData`, as it stands once the plug-in has released
@@ -87,8 +94,10 @@ class ShortEditData : public ::testing::TestWithParam<PluginCase> {
     EXPECT_TRUE(frame.errors.empty()) << frame.errors.front();
   }
 
+  std::unique_ptr<PluginLibrary> lib = std::make_unique<PluginLibrary>(GetParam().name);
+  // Declared before the frame, which is gone by its second reading.
+  HeapBalance heapBalance{*lib, ZeroRecord(*lib), "the test and its frame"};
   Frame frame;
-  std::unique_ptr<PluginLibrary> lib;
 };
 
 TEST_P(ShortEditData, FieldsBeyondTheSizeWordCountAsZero) {
@@ -121,9 +130,7 @@ TEST_P(ShortEditData, FieldsBeyondTheSizeWordCountAsZero) {
 }
 
 TEST_P(ShortEditData, AHeaderOnlyRecordGivesTheZeroRecordsObject) {
-  std::vector<uint8_t> zeroRecord(lib->infos().editDataSize, 0);
-  PutSize(zeroRecord, uint32_t(zeroRecord.size()));
-  const std::vector<uint8_t> expected = CreatedFrom(zeroRecord.data());
+  const std::vector<uint8_t> expected = CreatedFrom(ZeroRecord(*lib).data());
   for (uint32_t size : {0u, 1u, 19u, 20u}) {
     SCOPED_TRACE(size);
     auto exact = std::make_unique<uint8_t[]>(std::max<uint32_t>(size, 4));

@@ -14,6 +14,7 @@
 #include "framework/registry_view.h"
 #include "framework/services.h"
 #include "testkit/standins/engine.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "vx_plugin_list.h"
 
@@ -42,6 +43,8 @@ T& At(RunDataHeader* rd, size_t offset) {
 class FrameworkTest : public ::testing::Test {
  protected:
   PluginLibrary lib{"VorlanxTF"};
+  // Declared before the frame, which is gone by its second reading.
+  HeapBalance heapBalance{lib, nullptr, "the test and its frame"};
   Frame frame;
   RunDataHeader* obj = nullptr;
 
@@ -150,6 +153,8 @@ TEST(EntryPoints, RunObjectInfosOfEveryPlugin) {
               0);
     EXPECT_EQ(lib.runDataSize(), row.runDataSize);
 
+    // Declared before the frame, which is gone by its second reading.
+    HeapBalance heapBalance(lib, nullptr, "an object made from no edit data, and its frame");
     Frame frame;
     RunDataHeader* rd = frame.Create(lib, nullptr);
     const auto* reader = *vx::FieldAt<vx::ExprParamReader*>(rd, row.headerSize);

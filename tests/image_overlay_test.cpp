@@ -14,6 +14,7 @@
 #include "testkit/fixtures/entry_table.h"
 #include "testkit/fixtures/image_overlay_support.h"
 #include "testkit/standins/engine.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/heap_probe.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/tavrel_standin.h"
@@ -190,6 +191,7 @@ TEST_F(ImageOverlay, StoredIdsEndWithinTheRecord) {
     EXPECT_EQ(enumElts(0, edit.data(), &VisitId, &VisitId, 1, 2), 0);
     EXPECT_EQ(g_visited, c.expected);
   }
+  ReleaseRecord(g_visited);
 }
 
 // ---------------------------------------------------------------- current slot

@@ -11,6 +11,7 @@
 #include "engine/messages.h"
 #include "framework/services.h"
 #include "testkit/fixtures/materials_support.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/heap_probe.h"
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
@@ -539,6 +540,10 @@ class MaterialsEnumeration : public Materials {
     Materials::SetUp();
     g_enumCalls.clear();
     g_refuseAtCall = -1;
+  }
+  void TearDown() override {
+    ReleaseRecord(g_enumCalls);
+    Materials::TearDown();
   }
   int32_t EnumElts(std::vector<uint8_t>& editData) {
     auto enumElts = lib().Export<EnumEltsFn>("EnumElts");

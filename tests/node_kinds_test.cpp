@@ -13,6 +13,7 @@
 #include "plugins/primitive/primitive_node.h"
 #include "testkit/fixtures/node_support.h"
 #include "testkit/standins/engine.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 
 using namespace vxt;
@@ -95,6 +96,8 @@ class NodeKind : public ::testing::Test {
   }
 
   PluginLibrary lib{K::kEditDataSize == vx::primitive::PrimitiveNode::kEditDataSize ? "VorlanxNP" : "VorlanxNB"};
+  // Declared before the frame and the engine, which are gone by its second reading.
+  HeapBalance heapBalance{lib, EditOf<K>(true), "the test, its frame and its engine"};
   Frame frame;
   StandInEngine engine{frame};
   std::vector<uint8_t> edit;

@@ -9,6 +9,7 @@
 #include "plugins/billboard/billboard_node.h"
 #include "plugins/primitive/primitive_node.h"
 #include "testkit/standins/engine.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 
 using namespace vxt;
@@ -44,6 +45,8 @@ class Transpose : public ::testing::TestWithParam<KindInfo> {
  protected:
   const KindInfo& k = GetParam();
   PluginLibrary lib{k.library};
+  // Declared before the frame and the engine, which are gone by its second reading.
+  HeapBalance heapBalance{lib, std::vector<uint8_t>(k.editSize, 0), "the test, its frame and its engine"};
   Frame frame;
   StandInEngine engine{frame};
   std::vector<uint8_t> edit = std::vector<uint8_t>(k.editSize, 0);

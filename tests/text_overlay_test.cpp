@@ -13,6 +13,7 @@
 #include "testkit/fixtures/entry_table.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/heap_probe.h"
 #include "testkit/standins/host.h"
 
@@ -122,6 +123,8 @@ class TextOverlay : public ::testing::Test {
     Entry<void(VX_STDCALL*)(RunDataHeader*, const LOGFONTA*, uint32_t)>("SetRunObjectFont")(rd, description, 0xBAD);
   }
 
+  // Declared before the frame, which is gone by its second reading.
+  HeapBalance heapBalance{lib(), Build(EditFields{}), "the test and its frame"};
   Frame frame;
 
  private:

@@ -1,0 +1,104 @@
+#include "testkit/standins/heap_balance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/host.h"
+#include "testkit/standins/kernel32_standin.h"
+#include "testkit/standins/tavrel_standin.h"
+#include "testkit/standins/user32_standin.h"
+
+// The sanitizer's allocator statistics (its header is not installed with every compiler). Weak, so
+// that the test kit also links into the benchmark, which is built without the sanitizers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace vxt {
+
+namespace {
+
+// Deeper than any nesting of SCOPED_TRACE inside a window.
+constexpr int kTraceDepth = 16;
+
+// Pushes `depth` traces and pops them again: gtest's per-thread trace stack is made (on first use)
+// and keeps its grown capacity.
+void GrowTraceStack(int depth) {
+  if (depth == 0) return;
+  ::testing::ScopedTrace trace(__FILE__, __LINE__, "growing gtest's trace stack before a heap reading");
+  GrowTraceStack(depth - 1);
+}
+
+// The results (failures, skips) gtest has recorded for the running test.
+int RecordedParts() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return test != nullptr ? test->result()->total_part_count() : 0;
+}
+
+}  // namespace
+
+size_t LiveHeapBytes() {
+  if (&__sanitizer_get_current_allocated_bytes == nullptr) {
+    ADD_FAILURE() << "the heap balance reads the sanitizer allocator's live bytes, which this build does not have: "
+                     "build the tests with AddressSanitizer (VX_SANITIZE=ON)";
+    return 0;
+  }
+  return __sanitizer_get_current_allocated_bytes();
+}
+
+void ReleaseStandInRecords() {
+  ResetTavrel();
+  ResetGdi();
+  ResetKernel32();
+  ResetUser32();
+}
+
+namespace {
+void MakeRunAndDestroy(PluginLibrary& lib, const void* editData) {
+  Frame frame;
+  InstallTavrel(frame);
+  RunDataHeader* rd = frame.Create(lib, editData);
+  frame.Handle(lib, rd);
+  frame.Destroy(lib, rd);
+}
+}  // namespace
+
+HeapBalance::HeapBalance(PluginLibrary& lib, const void* editData, std::string what) : what_(std::move(what)) {
+  MakeRunAndDestroy(lib, editData);
+  TakeFirstReading();
+}
+
+HeapBalance::HeapBalance(PluginLibrary& lib, std::vector<uint8_t> editData, std::string what)
+    : what_(std::move(what)) {
+  MakeRunAndDestroy(lib, editData.data());
+  std::vector<uint8_t>().swap(editData);
+  TakeFirstReading();
+}
+
+void HeapBalance::TakeFirstReading() {
+  GrowTraceStack(kTraceDepth);
+  ReleaseStandInRecords();
+  readable_ = &__sanitizer_get_current_allocated_bytes != nullptr;
+  partsBefore_ = RecordedParts();
+  before_ = LiveHeapBytes();
+}
+
+HeapBalance::~HeapBalance() {
+  ReleaseStandInRecords();
+  const size_t after = LiveHeapBytes();
+  if (!readable_) return;  // reported at the reading
+  if (RecordedParts() != partsBefore_) {
+    std::printf("heap balance of %s not judged: gtest holds the records of what the test reported inside it\n",
+                what_.c_str());
+    return;
+  }
+  if (after > before_) {
+    ADD_FAILURE() << "leak: " << after - before_ << " bytes still allocated after " << what_ << " (live bytes "
+                  << before_ << " before, " << after << " after)";
+  } else if (after < before_) {
+    ADD_FAILURE() << "the heap holds " << before_ - after << " bytes fewer after " << what_ << " (live bytes "
+                  << before_ << " before, " << after << " after): memory allocated before it was freed";
+  }
+}
+
+}  // namespace vxt
