@@ -22,6 +22,7 @@
 #include "plugins/text_overlay/text_overlay_records.h"
 #include "testkit/standins/engine.h"
 #include "testkit/standins/gdi32_standin.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/kernel32_standin.h"
 #include "testkit/standins/tavrel_standin.h"
@@ -131,17 +132,17 @@ int vxf::TestOneInput(const uint8_t* data, size_t size) {
   CheckNothingHeld();
   VX_FUZZ_CHECK(fromStored == fromFull);
   // The stand-ins' records of each call are not needed across inputs.
-  vxf::Release(g_world->engine->messages);
-  vxf::Release(g_world->frame.raised);
-  vxf::Release(vxt::Gdi().requests);
-  vxf::Release(vxt::Tavrel().addCalls);
-  vxf::Release(vxt::Tavrel().deletedIds);
-  vxf::Release(vxt::Tavrel().blitRects);
-  vxf::Release(vxt::Tavrel().decodeFlags);
-  vxf::Release(vxt::Tavrel().prototypeDepths);
-  vxf::Release(vxt::Tavrel().openedPaths);
-  vxf::Release(vxt::User32().calls);
-  vxf::Release(vxt::User32().clipsSet);
-  vxf::Release(vxt::User32().positionsAsked);
+  vxt::ReleaseRecord(g_world->engine->messages);
+  vxt::ReleaseRecord(g_world->frame.raised);
+  vxt::ReleaseRecord(vxt::Gdi().requests);
+  vxt::ReleaseRecord(vxt::Tavrel().addCalls);
+  vxt::ReleaseRecord(vxt::Tavrel().deletedIds);
+  vxt::ReleaseRecord(vxt::Tavrel().blitRects);
+  vxt::ReleaseRecord(vxt::Tavrel().decodeFlags);
+  vxt::ReleaseRecord(vxt::Tavrel().prototypeDepths);
+  vxt::ReleaseRecord(vxt::Tavrel().openedPaths);
+  vxt::ReleaseRecord(vxt::User32().calls);
+  vxt::ReleaseRecord(vxt::User32().clipsSet);
+  vxt::ReleaseRecord(vxt::User32().positionsAsked);
   return 0;
 }

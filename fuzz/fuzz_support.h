@@ -66,13 +66,6 @@ inline StoredRecord MakeStoredRecord(const uint8_t* given, size_t givenSize) {
   return r;
 }
 
-// Empties a stand-in's record and gives its storage back, so that what stays allocated after an
-// input is what the code under test left.
-template <class Container>
-void Release(Container& record) {
-  Container().swap(record);
-}
-
 // The same value: equal bits, or both NaN.
 inline bool Same(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);

@@ -10,6 +10,7 @@
 #include "framework/records.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/tavrel.h"
+#include "testkit/standins/heap_balance.h"
 #include "testkit/standins/host.h"
 #include "testkit/standins/kernel32_standin.h"
 
@@ -116,6 +117,6 @@ int vxf::TestOneInput(const uint8_t* data, size_t size) {
     default: Enumerate(*g_world->overlay, stored, blockSize, refuseAt); break;
   }
   // The stand-in's record of each call is not needed across inputs.
-  vxf::Release(vxt::Kernel32().allocFlags);
+  vxt::ReleaseRecord(vxt::Kernel32().allocFlags);
   return 0;
 }

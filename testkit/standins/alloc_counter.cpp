@@ -2,27 +2,55 @@
 
 #include <cstddef>
 
+#include "testkit/standins/heap_probe.h"
+
 namespace {
-// Programs here are single-threaded; a plain counter is enough.
+// Programs here are single-threaded; plain counters are enough.
 long g_allocations = 0;
+vxt::HeapBytes g_bytes;
 }  // namespace
 
 namespace vxt {
 long AllocationCount() { return g_allocations; }
+HeapBytes HeapBytesSoFar() { return g_bytes; }
 }  // namespace vxt
 
+// gcc says it builds with AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ADDRESS_SANITIZER 1
+#endif
+#endif
 
-// The sanitizer owns malloc in a sanitized build; it reports every allocation to a hook instead.
+#if defined(VX_ADDRESS_SANITIZER)
+
+// The sanitizer owns malloc in a sanitized build; it reports every allocation and release to hooks
+// instead.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
                                                          void (*onFree)(const volatile void*));
 namespace {
-void OnMalloc(const volatile void*, size_t) { ++g_allocations; }
-void OnFree(const volatile void*) {}
+void OnMalloc(const volatile void*, size_t size) {
+  ++g_allocations;
+  g_bytes.allocated += size;
+}
+void OnFree(const volatile void* block) {
+  // A block the allocator does not hold (freed twice, never allocated) is left to its report.
+  if (vxt::HeapHolds(const_cast<const void*>(block))) g_bytes.freed += vxt::HeapBlockSize(const_cast<const void*>(block));
+}
 const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
 }  // namespace
 
+namespace vxt {
+bool HeapBytesCounted() { return g_hooksInstalled != 0; }
+}  // namespace vxt
+
 #else
+
+namespace vxt {
+bool HeapBytesCounted() { return false; }
+}  // namespace vxt
 
 // Without the sanitizers the program's own malloc family counts and hands over to the C library's.
 // Programs that link the test kit export their symbols, so the plug-ins they load (and the C++

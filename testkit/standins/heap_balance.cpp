@@ -10,10 +10,6 @@
 #include "testkit/standins/tavrel_standin.h"
 #include "testkit/standins/user32_standin.h"
 
-// The sanitizer's allocator statistics (its header is not installed with every compiler). Weak, so
-// that the test kit also links into the benchmark, which is built without the sanitizers.
-extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
-
 namespace vxt {
 
 namespace {
@@ -37,13 +33,12 @@ int RecordedParts() {
 
 }  // namespace
 
-size_t LiveHeapBytes() {
-  if (&__sanitizer_get_current_allocated_bytes == nullptr) {
-    ADD_FAILURE() << "the heap balance reads the sanitizer allocator's live bytes, which this build does not have: "
-                     "build the tests with AddressSanitizer (VX_SANITIZE=ON)";
-    return 0;
+HeapBytes ReadHeapBytes() {
+  if (!HeapBytesCounted()) {
+    ADD_FAILURE() << "the heap balance reads the bytes the sanitizer's allocator reports to its hooks, which this "
+                     "build does not have: build the tests with AddressSanitizer (VX_SANITIZE=ON)";
   }
-  return __sanitizer_get_current_allocated_bytes();
+  return HeapBytesSoFar();
 }
 
 void ReleaseStandInRecords() {
@@ -78,26 +73,27 @@ HeapBalance::HeapBalance(PluginLibrary& lib, std::vector<uint8_t> editData, std:
 void HeapBalance::TakeFirstReading() {
   GrowTraceStack(kTraceDepth);
   ReleaseStandInRecords();
-  readable_ = &__sanitizer_get_current_allocated_bytes != nullptr;
+  readable_ = HeapBytesCounted();
   partsBefore_ = RecordedParts();
-  before_ = LiveHeapBytes();
+  before_ = ReadHeapBytes();
 }
 
 HeapBalance::~HeapBalance() {
   ReleaseStandInRecords();
-  const size_t after = LiveHeapBytes();
+  const HeapBytes after = ReadHeapBytes();
+  const unsigned long long allocated = after.allocated - before_.allocated, freed = after.freed - before_.freed;
   if (!readable_) return;  // reported at the reading
   if (RecordedParts() != partsBefore_) {
     std::printf("heap balance of %s not judged: gtest holds the records of what the test reported inside it\n",
                 what_.c_str());
     return;
   }
-  if (after > before_) {
-    ADD_FAILURE() << "leak: " << after - before_ << " bytes still allocated after " << what_ << " (live bytes "
-                  << before_ << " before, " << after << " after)";
-  } else if (after < before_) {
-    ADD_FAILURE() << "the heap holds " << before_ - after << " bytes fewer after " << what_ << " (live bytes "
-                  << before_ << " before, " << after << " after): memory allocated before it was freed";
+  if (allocated > freed) {
+    ADD_FAILURE() << "leak: " << allocated - freed << " bytes still allocated after " << what_ << " (" << allocated
+                  << " allocated, " << freed << " freed in it)";
+  } else if (allocated < freed) {
+    ADD_FAILURE() << "the heap holds " << freed - allocated << " bytes fewer after " << what_ << " (" << allocated
+                  << " allocated, " << freed << " freed in it): memory allocated before it was freed";
   }
 }
 

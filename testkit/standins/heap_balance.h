@@ -1,5 +1,5 @@
 // The heap balance of a window in which plug-in objects are created, run and destroyed: the bytes
-// the sanitizer's allocator holds live must be back where they were, or the plug-in kept memory it
+// allocated inside it must all have been freed by its end, or the plug-in kept memory it
 // allocated (new, malloc, a container) past its objects' destruction. The leak checker does not
 // run under the emulator; this is what finds such memory.
 //
@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "testkit/standins/alloc_counter.h"
+
 namespace vxt {
 
 class PluginLibrary;
 
-// The bytes the sanitizer's allocator has handed out and not taken back. A build without
-// AddressSanitizer has no such counter: the reading fails the test (a balance that cannot be read
-// must not pass) and answers 0.
-size_t LiveHeapBytes();
+// The bytes allocated and freed so far (testkit/standins/alloc_counter.h). A build without
+// AddressSanitizer does not count them: the reading fails the test (a balance that cannot be read
+// must not pass) and answers zeros.
+HeapBytes ReadHeapBytes();
 
 // Releases every record the platform stand-ins keep: the runtime library, GDI, KERNEL32 and USER32
 // stand-ins each start afresh.
@@ -61,7 +63,7 @@ class HeapBalance {
   void TakeFirstReading();
 
   std::string what_;
-  size_t before_ = 0;
+  HeapBytes before_;
   int partsBefore_ = 0;
   bool readable_ = false;
 };
