@@ -59,15 +59,16 @@ build=build/fuzz-i686
 #                made it);
 #              - a stop at the program's exit, after the run's end or with exit frames on the
 #                stack (the static destructors of a target or of a plug-in);
-#              - a stop outside the fuzzing loop (a target's LLVMFuzzerInitialize, a plug-in's
-#                loading, the program's start)
+#              - a stop outside the fuzzing loop (libFuzzer's start, a target's
+#                LLVMFuzzerInitialize, a plug-in's loading, the program's start)
 #   libfuzzer  a stop inside libFuzzer's own code with no frame of ours on the stack. It fails
 #              the target like any other: a fault of ours that corrupts libFuzzer's memory or
 #              registers shows only there, and nothing in the log tells it apart
 #   nostack    an error report with no stack (out of memory, say)
 #   none       no stop report at all (killed, an exit, the emulator itself)
 # Under the emulator the sanitizer says "PC is at a non-executable region" of every signal, so
-# that hint tells nothing. The calls through the procedure linkage table show as "_init" or "@plt".
+# that hint tells nothing. The calls through the procedure linkage table show as "_init" or "@plt",
+# and the sanitizer's operator new and delete stand for whoever called them.
 stop_kind() {
   awk '
     function frame_kind(line) {
@@ -79,6 +80,7 @@ stop_kind() {
       if (line ~ / in (_start|main|__libc_start_main|__libc_start_call_main|_init) /) return "neutral"
       if (line ~ / in [^ ]*@plt /) return "neutral"
       if (line ~ / in (__sanitizer|__asan|__ubsan|__lsan|__interceptor_|___interceptor_|__interception)/) return "neutral"
+      if (line ~ / in operator (new|delete)(\[\])?\(/) return "neutral"
       return "ours"
     }
     function brief(line) {
@@ -119,7 +121,7 @@ stop_kind() {
       else if (top == "") print "nostack: " report
       else if (callback) print "ours: " report ", while a target ran (the stack passes through the engine'\''s call of it): " brief(top)
       else if (ended || atexit) print "ours: " report ", at exit, after the run (static destructors of a target or a plug-in): " brief(top)
-      else if (!loop) print "ours: " report ", outside the fuzzing loop (a target'\''s LLVMFuzzerInitialize or a plug-in'\''s loading): " brief(top)
+      else if (!loop) print "ours: " report ", outside the fuzzing loop (libFuzzer'\''s start, a target'\''s LLVMFuzzerInitialize or a plug-in'\''s loading): " brief(top)
       else print "libfuzzer: " report ", inside libFuzzer'\''s own code with no frame of ours on the stack: " brief(top)
     }' "$1"
 }
@@ -198,12 +200,32 @@ replay() {
 }
 
 # seed_list TARGET LISTFILE: writes the comma-separated names of the inputs to hand TARGET (empty
-# files are left out, as libFuzzer skips them) and prints how many there are.
+# files are left out, as libFuzzer skips them) and prints how many there are. libFuzzer reads the
+# list into one block, and under the emulator the sanitizer's allocator cannot give a block of more
+# than about 256 KB at start (a list of 292 KB stopped a run there with "CHECK failed ...
+# AddrIsInMem"). So the committed corpus goes in whole, and of the inputs earlier runs left, the
+# newest go in for as long as the list stays within list_budget bytes.
+list_budget=200000
 seed_list() {
-  local target=$1 list=$2 folders=("fuzz/corpus/$1")
-  [ "$ci" -eq 1 ] || folders+=("$build/corpus/$target")
-  local files
-  files=$(find "${folders[@]}" -maxdepth 1 -type f -size +0 2>/dev/null | sort)
+  local target=$1 list=$2
+  local files left=() room
+  files=$(find "fuzz/corpus/$target" -maxdepth 1 -type f -size +0 2>/dev/null | sort)
+  if [ "$ci" -eq 0 ]; then
+    mapfile -t left < <(find "$build/corpus/$target" -maxdepth 1 -type f -size +0 -printf '%T@ %p\n' 2>/dev/null |
+                        sort -rn | cut -d' ' -f2-)
+    room=$((list_budget - ${#files} - 1))
+    local taken=0 name
+    for name in "${left[@]}"; do
+      room=$((room - ${#name} - 1))
+      [ "$room" -ge 0 ] || break
+      files+=$'\n'$name
+      taken=$((taken + 1))
+    done
+    files=$(sed '/^$/d' <<<"$files")
+    [ "$taken" -eq ${#left[@]} ] ||
+      echo "fuzz $target: $taken of the ${#left[@]} inputs earlier runs left are handed, the newest" \
+           "(the list of inputs is kept within $list_budget bytes)" >&2
+  fi
   if grep -q , <<<"$files"; then
     echo "fuzz $target: an input's name holds a comma, which the list of inputs cannot carry:" >&2
     grep , <<<"$files" >&2
