@@ -19,9 +19,9 @@
 #
 # Under the emulator libFuzzer cannot list a folder (the 32-bit directory reading fails there and it
 # reports "0 files found"), so the inputs are handed to it by name in a list file: the committed
-# corpus always, and in the timed runs also what earlier runs left in build/fuzz-i686/corpus/
-# (--ci leaves those out so that its run depends on the checkout alone). A run that loads fewer
-# inputs than it was handed fails.
+# corpus always, and in the timed runs also what earlier runs left in build/fuzz-i686/corpus/, the
+# newest as far as the list's size allows (see seed_list; --ci leaves those out so that its run
+# depends on the checkout alone). A run that loads fewer inputs than it was handed fails.
 #
 # libFuzzer's limit on one input's time is a timer signal that it sends itself every timeout/2+1
 # seconds. Under the emulator that signal, landing inside floating-point arithmetic, seems to leave
