@@ -75,6 +75,51 @@ bool IsLargeMagnitude(const char* digits, const char* last, bool hex) {
   return magnitude >= 0;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t kMostExactInteger = uint64_t(1) << 53;
+
+// The value of a decimal number (digits, point, exponent, as the core parser delimited it) whose
+// significand is an integer of at most 53 bits and whose power of ten a double holds exactly, or
+// can be made so by moving the excess into the integer: both operands are exact, and one rounded
+// multiplication or division gives the correctly rounded value. The core parser of the C++ library
+// takes the same shortcut, but the library of the 32-bit builds does the arithmetic in the x87
+// unit's wider precision and rounds twice, one unit off in the last place now and then
+// ("2100052105006754e9"); this file is built for SSE2 arithmetic, which rounds once. Returns false
+// where the shortcut does not apply, and the core parser's value stands.
+bool ReadExactDecimal(const char* p, const char* last, double* value) {
+  if (p == last || !(IsDigit(*p) || *p == '.')) return false;
+  uint64_t significand = 0;
+  int significantDigits = 0;
+  int64_t exponent = 0;
+  bool afterPoint = false;
+  for (; p < last && (IsDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (afterPoint) --exponent;
+    if (significand == 0 && *p == '0') continue;
+    if (++significantDigits > 19) return false;
+    significand = significand * 10 + uint64_t(*p - '0');
+  }
+  if (p < last && (*p == 'e' || *p == 'E')) exponent += ExponentOf(p + 1, last);
+  if (significand == 0) {
+    *value = 0.0;
+    return true;
+  }
+  if (significand > kMostExactInteger) return false;
+  for (; exponent > 22; --exponent) {  // the excess over 1e22 moved into the integer, while it stays exact
+    significand *= 10;
+    if (significand > kMostExactInteger) return false;
+  }
+  if (exponent < -22) return false;
+  const double integer = double(significand);
+  *value = exponent < 0 ? integer / kExactPowersOfTen[-exponent] : integer * kExactPowersOfTen[exponent];
+  return true;
+}
+
 }  // namespace
 
 double ReadNumber(const char* text, const char** end) {
@@ -120,6 +165,8 @@ double ReadNumber(const char* text, const char** end) {
   if (r.ec == std::errc::invalid_argument) return 0.0;
   if (r.ec == std::errc::result_out_of_range) {
     value = IsLargeMagnitude(digits, r.ptr, hex) ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (!hex) {
+    ReadExactDecimal(digits, r.ptr, &value);
   }
   if (end) *end = r.ptr;
   return negative ? -value : value;

@@ -91,6 +91,22 @@ TEST_F(NumberReaderTest, RoundsCorrectlyAcrossTheWholeRange) {
   }
 }
 
+// Integers of up to 53 bits times a power of ten the double holds exactly (up to 1e22, and further
+// where the integer can take the excess): exact operands whose product or quotient must be rounded
+// once. A reader that computes it with more precision first and rounds twice is one unit off in
+// the last place now and then (the C++ library of the 32-bit builds does, at "2100052105006754e9").
+TEST_F(NumberReaderTest, RoundsExactOperandsOnlyOnce) {
+  ExpectSameAsStrtod("2100052105006754e9");
+  std::mt19937_64 random(20261217);
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t mantissa = random() >> (11 + i % 40);
+    const int exponent = int(random() % 60) - 22;  // -22 to 37
+    std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(mantissa), exponent);
+    ExpectSameAsStrtod(text);
+  }
+}
+
 // Numbers beyond the range of a double whose digits alone would mislead about their size: long
 // runs of zeros after the point set against an exponent of the other sign. "0." with 400 zeros,
 // then "1e50", is 1e-351: it underflows to 0, it does not overflow.
