@@ -31,8 +31,9 @@ int RecordedParts() {
   return test != nullptr ? test->result()->total_part_count() : 0;
 }
 
-}  // namespace
-
+// The bytes allocated and freed so far (testkit/standins/alloc_counter.h). A build without
+// AddressSanitizer does not count them: the reading fails the test (a balance that cannot be read
+// must not pass) and answers zeros.
 HeapBytes ReadHeapBytes() {
   if (!HeapBytesCounted()) {
     ADD_FAILURE() << "the heap balance reads the bytes the sanitizer's allocator reports to its hooks, which this "
@@ -41,12 +42,17 @@ HeapBytes ReadHeapBytes() {
   return HeapBytesSoFar();
 }
 
+// Releases every record the platform stand-ins keep: the runtime library, GDI, KERNEL32 and USER32
+// stand-ins each start afresh.
 void ReleaseStandInRecords() {
   ResetTavrel();
   ResetGdi();
   ResetKernel32();
   ResetUser32();
 }
+
+}  // namespace
+
 
 namespace {
 void MakeRunAndDestroy(PluginLibrary& lib, const void* editData) {

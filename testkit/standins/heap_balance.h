@@ -27,15 +27,6 @@ namespace vxt {
 
 class PluginLibrary;
 
-// The bytes allocated and freed so far (testkit/standins/alloc_counter.h). A build without
-// AddressSanitizer does not count them: the reading fails the test (a balance that cannot be read
-// must not pass) and answers zeros.
-HeapBytes ReadHeapBytes();
-
-// Releases every record the platform stand-ins keep: the runtime library, GDI, KERNEL32 and USER32
-// stand-ins each start afresh.
-void ReleaseStandInRecords();
-
 // Empties a record of the test's own and frees its capacity (clear() keeps it): a record that
 // outlives a balance's window, such as a global that a plug-in's callbacks fill, is released so
 // before the window ends.
