@@ -1,7 +1,10 @@
 // Every target's inputs pass through here. The leak checker cannot run under the emulator, so a
 // leak shows as a broken property instead: once a target has handled an input, the bytes it
-// allocated while doing so have all been freed, as the test kit's allocation counter tells. The
-// check holds from the first input on, so that an input replayed alone is checked as in the run.
+// allocated while doing so have all been freed, as the test kit's allocation counter tells. It
+// counts the bytes of the thread that handles the input alone: what another thread allocates in the
+// meantime (libFuzzer's memory watch, the sanitizer setting that thread up, a thread a target
+// starts) is not the input's. The check holds from the first input on, so that an input replayed
+// alone is checked as in the run.
 #include <cstdio>
 #include <cstdlib>
 

@@ -5,9 +5,13 @@
 #include "testkit/standins/heap_probe.h"
 
 namespace {
-// Programs here are single-threaded; plain counters are enough.
-long g_allocations = 0;
-vxt::HeapBytes g_bytes;
+// Each thread counts its own: what another thread allocates or frees (libFuzzer's memory watch,
+// the sanitizer setting a thread up, a thread a target starts) is not what the code under test did
+// on the thread that runs it. A block freed on another thread than the one that allocated it counts
+// as freed on the thread that frees it. Static thread-local storage of the program itself, so that
+// the hooks reach it without allocating.
+__attribute__((tls_model("initial-exec"))) thread_local long g_allocations = 0;
+__attribute__((tls_model("initial-exec"))) thread_local vxt::HeapBytes g_bytes;
 }  // namespace
 
 namespace vxt {

@@ -3,7 +3,9 @@
 // allocated (new, malloc, a container) past its objects' destruction. The leak checker does not
 // run under the emulator; this is what finds such memory.
 //
-// Only the plug-in's memory may differ between the two readings, so the window is laid out so:
+// The bytes are those the test's own thread allocated and freed (alloc_counter.h): memory another
+// thread allocates or frees meanwhile is not the window's. Only the plug-in's memory may differ
+// between the two readings, so the window is laid out so:
 //   - a first object of the plug-in is made, run and destroyed before the first reading, so that
 //     whatever is allocated once (by the plug-in or the test kit on first use) is already there;
 //   - the records the platform stand-ins keep (images, files, calls, fonts, blocks, ...) are
