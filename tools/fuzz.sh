@@ -3,9 +3,13 @@
 # build folder of their own and runs each under the emulator for a bounded time, starting from the
 # committed corpus in fuzz/corpus/<target>/.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]   every target (or the ones named) for SECONDS each (60)
+#   tools/fuzz.sh [SECONDS] [TARGET...]   every target (or the ones named) for SECONDS each (60), a
+#                                         positive whole number
 #   tools/fuzz.sh --ci [TARGET...]        the same for a few seconds, with a fixed seed
 #   tools/fuzz.sh --classify LOG...       how each run's log says it stopped (see stop_kind below)
+#
+# Two settings, for tools/fuzz-selftest.sh: VX_FUZZ_SLOW_SECONDS, the time an input may take
+# (below), and VX_FUZZ_STOPS, the folder of the kept logs checked at the start (fuzz/stops).
 #
 # Different targets may run at once from separate invocations (the build is done by one at a
 # time); one target may not run twice at once, as its log, input list and corpus folder are its own.
@@ -21,7 +25,11 @@
 # reports "0 files found"), so the inputs are handed to it by name in a list file: the committed
 # corpus always, and in the timed runs also what earlier runs left in build/fuzz-i686/corpus/, the
 # newest as far as the list's size allows (see seed_list; --ci leaves those out so that its run
-# depends on the checkout alone). A run that loads fewer inputs than it was handed fails.
+# depends on the checkout alone). A run that loads fewer inputs than it was handed fails, and says
+# which of them cannot be read here: libFuzzer counts every named file that has a size among the
+# "files" of its "seed corpus" line, even one it then cannot read (it hands that one on as empty,
+# which it skips), and prints no such line when it found none of them. What it did load shows in
+# its "#N INITED" line: N counts its own first, empty call and then one call for each input loaded.
 #
 # libFuzzer's limit on one input's time is a timer signal that it sends itself every timeout/2+1
 # seconds. Under the emulator that signal, landing inside floating-point arithmetic, seems to leave
@@ -31,14 +39,16 @@
 # and reports one that took 30 seconds or more ("Slowest unit", its input written as slow-unit-*),
 # which fails the target; an input that never returns keeps its run from ending, and the run is
 # killed 120 seconds after its time is up, which fails the target too (its input is then unknown).
+# A signal that libFuzzer answers by exiting (SIGUSR1 and SIGUSR2 with status 0, SIGINT and SIGTERM
+# with status 72) fails the target as such.
 #
 # Each target runs once, for its time, and passes only when the run ended as a finished run does:
 # with status 0, libFuzzer's "Done N runs in S second(s)" line, and S at least the time it was given.
 # Anything else fails the target: every stop (whatever its stack, see stop_kind; the message says
 # where it stopped, and whether the input libFuzzer wrote fails again when replayed alone), a run
 # that ended early with status 0 (a target's exit, a signal libFuzzer answers by exiting), a slow
-# or hanging input, an unloaded corpus. A leak is a broken property: every target is held to
-# freeing what an input made it allocate (fuzz/one_input.cpp).
+# or hanging input, an input handed and not loaded. A leak is a broken property: every target is held to
+# freeing what an input made it allocate on the thread that handled it (fuzz/one_input.cpp).
 #
 # tools/fuzz-selftest.sh holds this script to failing each of these with its reason.
 set -euo pipefail
@@ -132,20 +142,37 @@ if [ "${1:-}" = "--classify" ]; then
   exit 0
 fi
 
+# positive_seconds WHAT VALUE: fails, saying so, unless VALUE is a positive whole number of seconds
+# (libFuzzer takes a time of 0 as no limit at all).
+positive_seconds() {
+  if ! [[ "$2" =~ ^[1-9][0-9]{0,6}$ ]]; then
+    echo "fuzz: $1 must be a positive whole number of seconds, not \"$2\""
+    exit 2
+  fi
+}
+
 seconds=60
 ci=0
 if [ "${1:-}" = "--ci" ]; then
   ci=1
   seconds=5
   shift
-elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+elif [[ "${1:-}" =~ ^[-+.0-9] ]]; then
+  positive_seconds "the time of a run" "$1"
   seconds=$1
   shift
 fi
 targets=("$@")
+# An input that runs this long fails its target (see the top of this file); what hangs is killed
+# this long after its run's time is up.
+slow_seconds=${VX_FUZZ_SLOW_SECONDS:-30}
+positive_seconds VX_FUZZ_SLOW_SECONDS "$slow_seconds"
+hang_grace=120
 
-# The classification above, checked on kept logs of each kind of stop: fuzz/stops/<kind>-*.log.
-for log in fuzz/stops/*.log; do
+# The classification above, checked on kept logs of each kind of stop: <stops>/<kind>-*.log.
+stops=${VX_FUZZ_STOPS:-fuzz/stops}
+[ -d "$stops" ] || { echo "fuzz: no folder of kept logs \"$stops\""; exit 1; }
+for log in "$stops"/*.log; do
   [ -e "$log" ] || continue
   expected=$(basename "$log")
   expected=${expected%%-*}
@@ -188,10 +215,6 @@ EMULATOR=$(command -v qemu-i386-static || command -v qemu-i386)
 export ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8
 export UBSAN_OPTIONS=print_stacktrace=1
 mkdir -p "$build/artifacts" "$build/seeds"
-# An input that runs this long fails its target (see the top of this file); what hangs is killed
-# this long after its run's time is up.
-slow_seconds=30
-hang_grace=120
 
 # replay TARGET FILE OUT: runs TARGET once on the input FILE as the runs do, its output to OUT;
 # fails if the input does not pass.
@@ -235,6 +258,24 @@ seed_list() {
   if [ -z "$files" ]; then echo 0; else wc -l <<<"$files"; fi
 }
 
+# unreadable_inputs LISTFILE: which of the inputs named in the list cannot be read here.
+unreadable_inputs() {
+  local names=() name bad=()
+  IFS=, read -r -a names <"$1" || true
+  for name in "${names[@]}"; do
+    if [ ! -f "$name" ]; then bad+=("no file $name")
+    elif [ ! -r "$name" ]; then bad+=("cannot read $name"); fi
+  done
+  if [ ${#bad[@]} -eq 0 ]; then
+    echo "each of them can be read here; libFuzzer does not say which it left out"
+    return
+  fi
+  local text="" shown
+  for shown in "${bad[@]:0:5}"; do text+="${text:+; }$shown"; done
+  [ ${#bad[@]} -le 5 ] || text+="; and $((${#bad[@]} - 5)) more"
+  echo "$text"
+}
+
 # run_target TARGET: one run of TARGET for its time; prints what it did, and fails with the reason
 # when the run did not end as a finished run does.
 run_target() {
@@ -252,10 +293,14 @@ run_target() {
   timeout -s KILL $((seconds + hang_grace)) "$EMULATOR" "$build/fuzz/$target" "${args[@]}" "$work" >"$log" 2>&1 ||
     status=$?
   local took=$((SECONDS - started))
-  local ran seeds_line loaded done_line done_seconds slow kind artifact
+  local ran seeds_line inited loaded done_line done_seconds slow kind artifact
   ran=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   seeds_line=$(grep -E '^INFO: seed corpus: files: [0-9]+' "$log" | tail -1 | sed 's/^INFO: //' || true)
-  loaded=$(sed -n 's/^seed corpus: files: \([0-9]*\).*/\1/p' <<<"$seeds_line")
+  # The calls libFuzzer made before it was under way: its own empty one, then one for each input it
+  # loaded (or, when it found none of those it was handed, one for an input of its own).
+  inited=$(sed -n 's/^#\([0-9]*\)[[:space:]]*INITED .*/\1/p' "$log" | head -1)
+  loaded=0
+  [ -z "$seeds_line" ] || [ -z "$inited" ] || loaded=$((inited - 1))
   done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 || true)
   done_seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' <<<"$done_line")
   slow=$(sed -n 's/^Slowest unit: \([0-9]*\) s.*/\1/p' "$log" | tail -1)
@@ -271,23 +316,29 @@ run_target() {
   elif ! grep -q -E '^INFO: Seed: [0-9]+' "$log"; then
     reason="it ended with status $status before libFuzzer started: in a target's LLVMFuzzerInitialize or at"
     reason+=" the program's start"
-  elif [ "$handed" -gt 0 ] && [ -n "$seeds_line" ] && [ "${loaded:-0}" -lt "$handed" ]; then
-    reason="it loaded ${loaded:-0} of the $handed inputs handed to it"
+  elif [ -n "$inited" ] && [ "$loaded" -lt "$handed" ]; then
+    reason="it loaded $loaded of the $handed inputs handed to it ($(unreadable_inputs "$list"))"
   elif [ -n "$slow" ]; then
     reason="an input ran for ${slow}s, and ${slow_seconds}s or more fails"
     artifact=$(grep -A1 -E '^Slowest unit: ' "$log" | sed -n 's/.*Test unit written to //p' | tail -1)
   elif [ "$status" -ne 0 ]; then
     reason="it ended with status $status and no stop report in its log"
+    grep -q 'libFuzzer: run interrupted; exiting' "$log" &&
+      reason+=": libFuzzer was interrupted (SIGINT or SIGTERM) and exited"
   elif [ -z "$done_line" ]; then
     reason="it ended with status 0 after ${took}s of its ${seconds}s without libFuzzer's \"Done N runs\" line"
     grep -q 'libFuzzer: exiting as requested' "$log" &&
       reason+=": libFuzzer exited as a signal asked it to (SIGUSR1 or SIGUSR2)"
   elif [ "${done_seconds:-0}" -lt "$seconds" ] || [ "$took" -lt "$seconds" ]; then
     reason="it ended after ${done_seconds}s (${took}s by the clock) of its ${seconds}s: $done_line"
+  elif [ -z "$inited" ]; then
+    reason="it ended without libFuzzer's \"INITED\" line, which says what it loaded"
   fi
 
   if [ -z "$reason" ]; then
-    echo "fuzz $target: ${seeds_line:-no input handed}; ${ran:-0} executions in ${took}s"
+    local loaded_text="no input handed"
+    [ "$handed" -eq 0 ] || loaded_text="$loaded of $handed inputs loaded ($seeds_line)"
+    echo "fuzz $target: $loaded_text; ${ran:-0} executions in ${took}s"
     return 0
   fi
   echo "fuzz $target: FAILED: $reason (see $log)"
@@ -309,7 +360,7 @@ for target in "${targets[@]}"; do
   run_target "$target" || broken+=("$target")
 done
 if [ ${#broken[@]} -gt 0 ]; then
-  echo "fuzz targets that failed (a stop, a leak, an early end, a slow or hanging input or an unloaded corpus): ${broken[*]}"
+  echo "fuzz targets that failed (a stop, a leak, an early end, a slow or hanging input or an input not loaded): ${broken[*]}"
   exit 1
 fi
 echo "fuzz targets: every property held"
