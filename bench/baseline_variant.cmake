@@ -5,6 +5,8 @@
 #                   parameter types in the same order, one of them of another kind
 #   OTHER_TYPE      the first parameter of all given another type code: the same entries of each
 #                   kind, one parameter type changed
+#   LAST_ENTRY_TYPE the last entry's parameter types changed, the other entries as they are: its
+#                   last parameter given another type code, or, when it takes none, one parameter
 # Stops when the lines have nothing to change, so that the test never runs on an unchanged copy.
 #   cmake -DIN=<lines> -DOUT=<file> -DVARIANT=<variant> -P baseline_variant.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -31,6 +33,22 @@ elseif(VARIANT STREQUAL "OTHER_TYPE")
     string(SUBSTRING "${lines}" 0 ${at} head)
     string(SUBSTRING "${lines}" ${after} -1 tail)
     set(changed "${head}ParamType(${other})${tail}")
+  endif()
+elseif(VARIANT STREQUAL "LAST_ENTRY_TYPE")
+  if(lines MATCHES "(VX_BASELINE_[A-Z]+)\\(([^\n]*)\\)\n$")
+    set(macro ${CMAKE_MATCH_1})
+    set(parameters "${CMAKE_MATCH_2}")
+    string(LENGTH "${lines}" length)
+    string(LENGTH "${CMAKE_MATCH_0}" last_length)
+    math(EXPR head_length "${length} - ${last_length}")
+    string(SUBSTRING "${lines}" 0 ${head_length} head)
+    if(parameters STREQUAL "")
+      set(parameters "ParamType(1), kPrompt")
+    elseif(parameters MATCHES "^(.*)ParamType\\(([0-9]+)\\)(, kPrompt)$")
+      math(EXPR other "${CMAKE_MATCH_2} + 1")
+      set(parameters "${CMAKE_MATCH_1}ParamType(${other})${CMAKE_MATCH_3}")
+    endif()
+    set(changed "${head}${macro}(${parameters})\n")
   endif()
 else()
   message(FATAL_ERROR "unknown variant '${VARIANT}'")

@@ -274,8 +274,9 @@ void TakeLoadBaselineSwitches(int* argc, char** argv) {
   static const char kSwitch[] = "--load_baseline=";
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
-    const char* value = argv[i] + sizeof kSwitch - 1;
-    const char* colon = std::strncmp(argv[i], kSwitch, sizeof kSwitch - 1) == 0 ? std::strchr(value, ':') : nullptr;
+    const bool ours = std::strncmp(argv[i], kSwitch, sizeof kSwitch - 1) == 0;
+    const char* value = ours ? argv[i] + sizeof kSwitch - 1 : nullptr;  // past the prefix only where it is there
+    const char* colon = ours ? std::strchr(value, ':') : nullptr;
     if (colon == nullptr) {  // not ours: left for Google Benchmark's check of the arguments
       argv[kept++] = argv[i];
       continue;
