@@ -140,6 +140,27 @@ TEST_F(NumberReaderTest, LongRunsOfZerosCountAgainstTheExponent) {
   for (const std::string& text : texts) ExpectSameAsStrtod(text.c_str());
 }
 
+// Hexadecimal numbers in the subnormal range given with more than 53 significant bits: there the C
+// library's strtod now and then returns the lower neighbour of the value although the value lies
+// more than half a unit above it (it reads these as ...4fa, ...840 and ...0a0), and the reader must
+// not follow it.
+TEST_F(NumberReaderTest, ReadsSubnormalHexFloatsAtTheirExactValue) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},
+      {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},
+      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
+    const char* end = nullptr;
+    EXPECT_EQ(Bits(c.value), Bits(vx::ReadNumber(c.text, &end)));
+    EXPECT_EQ(std::strlen(c.text), size_t(end - c.text));
+  }
+}
+
 TEST_F(NumberReaderTest, NullTextReadsAsZeroAndEndStaysAtTheText) {
   const char* end = reinterpret_cast<const char*>(1);
   EXPECT_EQ(0.0, vx::ReadNumber(nullptr, &end));
