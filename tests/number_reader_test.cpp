@@ -218,8 +218,8 @@ TEST(NumberReaderExactHexFloat, AgreesWithTheCLibraryWhereItRoundsCorrectly) {
     }
     // The leading one lands in the normal range, or in the subnormal range and up to 52 bits
     // beyond it (those round to zero or to the smallest subnormal).
-    const int exponent = subnormal ? -1022 - 4 * (point - 1) - int(random() % 56)
-                                   : int(random() % 2000) - 1000 - 4 * (point - 1);
+    const int exponent =
+        subnormal ? -1022 - 4 * (point - 1) - int(random() % 56) : int(random() % 2000) - 1000 - 4 * (point - 1);
     text += (random() % 2 ? "p" : "P") + std::to_string(exponent);
     SCOPED_TRACE("text: \"" + text + "\"");
     char* end = nullptr;
@@ -239,9 +239,9 @@ TEST(NumberReaderExactHexFloat, RoundsOnceToTheNearestDoubleTiesToEven) {
     double value;
   } cases[] = {
       // subnormal, more than half a unit above the lower neighbour that strtod returns
-      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},  // ...4fa|c
+      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},   // ...4fa|c
       {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},  // ...840|c
-      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},  // ...0a0|c
+      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},    // ...0a0|c
       // subnormal halfway cases: to the even neighbour, unless a nonzero digit lies further down
       {"0x0.ea26f753914fa8p-1022", 0x0.ea26f753914fap-1022},
       {"0x0.ea26f753914fb8p-1022", 0x0.ea26f753914fcp-1022},
