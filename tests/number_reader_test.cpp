@@ -109,6 +109,29 @@ TEST_F(NumberReaderTest, RoundsExactOperandsOnlyOnce) {
   }
 }
 
+// The edges of that shortcut: texts that a reader overstepping one of them reads wrong, or that the
+// C++ library misreads where the reader must take the shortcut itself (1e22; a sign or white space
+// before the digits, which the library never sees).
+TEST_F(NumberReaderTest, TakesTheExactShortcutUpToItsEdgesOnly) {
+  const char* const texts[] = {
+      "9007199254740993e-16",                        // 2^53 + 1: past what the double holds exactly
+      "9007199254740993e-22",                        // 2^53 + 1, at the smallest exact power of ten
+      "16895497653894151e-22",                       // near 2^54
+      "17363812631751067e20",                        // near 2^54
+      "1695186664089736e22",                         // 1e22: the largest exact power of ten
+      "961506351570242e22",                          // 1e22, with an integer of 15 digits
+      "-2100052105006754e9",                         // a sign before the digits
+      "+2100052105006754e9",                         // a sign before the digits
+      " \t2100052105006754e9",                       // white space before the digits
+      "00000000000000000000002100052105006754e9",    // leading zeros are no significant digits
+      "0.0000000000000000000002100052105006754e46",  // nor are zeros after the point
+      "18446744073709551616",                        // 20 digits: 2^64, which a 64-bit integer wraps to 0
+      "18446744073709551617",                        // 20 digits: wraps to 1
+      "-18446744073709551616e-19",                   // 20 digits, with a sign and an exponent
+  };
+  for (const char* text : texts) ExpectSameAsStrtod(text);
+}
+
 // Numbers beyond the range of a double whose digits alone would mislead about their size: long
 // runs of zeros after the point set against an exponent of the other sign. "0." with 400 zeros,
 // then "1e50", is 1e-351: it underflows to 0, it does not overflow.
