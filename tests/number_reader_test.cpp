@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
 #include "framework/number_reader.h"
+#include "testkit/exact_hex_float.h"
 
 namespace {
 
@@ -107,6 +109,29 @@ TEST_F(NumberReaderTest, RoundsExactOperandsOnlyOnce) {
   }
 }
 
+// The edges of that shortcut: texts that a reader overstepping one of them reads wrong, or that the
+// C++ library misreads where the reader must take the shortcut itself (1e22; a sign or white space
+// before the digits, which the library never sees).
+TEST_F(NumberReaderTest, TakesTheExactShortcutUpToItsEdgesOnly) {
+  const char* const texts[] = {
+      "9007199254740993e-16",                        // 2^53 + 1: past what the double holds exactly
+      "9007199254740993e-22",                        // 2^53 + 1, at the smallest exact power of ten
+      "16895497653894151e-22",                       // near 2^54
+      "17363812631751067e20",                        // near 2^54
+      "1695186664089736e22",                         // 1e22: the largest exact power of ten
+      "961506351570242e22",                          // 1e22, with an integer of 15 digits
+      "-2100052105006754e9",                         // a sign before the digits
+      "+2100052105006754e9",                         // a sign before the digits
+      " \t2100052105006754e9",                       // white space before the digits
+      "00000000000000000000002100052105006754e9",    // leading zeros are no significant digits
+      "0.0000000000000000000002100052105006754e46",  // nor are zeros after the point
+      "18446744073709551616",                        // 20 digits: 2^64, which a 64-bit integer wraps to 0
+      "18446744073709551617",                        // 20 digits: wraps to 1
+      "-18446744073709551616e-19",                   // 20 digits, with a sign and an exponent
+  };
+  for (const char* text : texts) ExpectSameAsStrtod(text);
+}
+
 // Numbers beyond the range of a double whose digits alone would mislead about their size: long
 // runs of zeros after the point set against an exponent of the other sign. "0." with 400 zeros,
 // then "1e50", is 1e-351: it underflows to 0, it does not overflow.
@@ -136,6 +161,27 @@ TEST_F(NumberReaderTest, LongRunsOfZerosCountAgainstTheExponent) {
       "0x0." + z300 + "1p5000",
   };
   for (const std::string& text : texts) ExpectSameAsStrtod(text.c_str());
+}
+
+// Hexadecimal numbers in the subnormal range given with more than 53 significant bits: there the C
+// library's strtod now and then returns the lower neighbour of the value although the value lies
+// more than half a unit above it (it reads these as ...4fa, ...840 and ...0a0), and the reader must
+// not follow it.
+TEST_F(NumberReaderTest, ReadsSubnormalHexFloatsAtTheirExactValue) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},
+      {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},
+      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
+    const char* end = nullptr;
+    EXPECT_EQ(Bits(c.value), Bits(vx::ReadNumber(c.text, &end)));
+    EXPECT_EQ(std::strlen(c.text), size_t(end - c.text));
+  }
 }
 
 TEST_F(NumberReaderTest, NullTextReadsAsZeroAndEndStaysAtTheText) {
@@ -174,6 +220,111 @@ TEST_F(NumberReaderTest, IgnoresTheProcessLocale) {
   EXPECT_EQ(text + 3, end);
   EXPECT_EQ(1.0, vx::ReadNumber("1,5"));
   std::setlocale(LC_ALL, "C");
+}
+
+// The exact reading of hexadecimal numbers that the fuzz target holds the reader to. Where strtod
+// rounds correctly (every normal value, and subnormal ones of at most 52 significant bits) the two
+// must agree, on texts in every form: white space, signs, either case, any place of the point.
+TEST(NumberReaderExactHexFloat, AgreesWithTheCLibraryWhereItRoundsCorrectly) {
+  std::mt19937_64 random(20261218);
+  const char* const hexDigits = "0123456789abcdefABCDEF";
+  for (int i = 0; i < 20000; ++i) {
+    const bool subnormal = i % 4 == 0;
+    const int digits = 1 + int(random() % (subnormal ? 13 : 30));
+    const int point = int(random() % (digits + 1));  // integer digits before it
+    std::string text(random() % 3, ' ');
+    text += "\t-+"[random() % 3];
+    text += random() % 2 ? "0x" : "0X";
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) text += '.';
+      text += hexDigits[k == 0 ? 1 + random() % 15 : random() % 22];
+    }
+    // The leading one lands in the normal range, or in the subnormal range and up to 52 bits
+    // beyond it (those round to zero or to the smallest subnormal).
+    const int exponent =
+        subnormal ? -1022 - 4 * (point - 1) - int(random() % 56) : int(random() % 2000) - 1000 - 4 * (point - 1);
+    text += (random() % 2 ? "p" : "P") + std::to_string(exponent);
+    SCOPED_TRACE("text: \"" + text + "\"");
+    char* end = nullptr;
+    const double expected = std::strtod(text.c_str(), &end);
+    double value = 0.0;
+    ASSERT_TRUE(vxt::ExactHexFloat(text.c_str(), end, &value));
+    EXPECT_EQ(Bits(expected), Bits(value)) << std::hexfloat << "strtod " << expected << ", exact " << value;
+  }
+}
+
+// The edges of rounding, each value worked out by hand. strtod gets the first three wrong.
+TEST(NumberReaderExactHexFloat, RoundsOnceToTheNearestDoubleTiesToEven) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string z300(300, '0'), z500(500, '0'), z999(999, '0');
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      // subnormal, more than half a unit above the lower neighbour that strtod returns
+      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},   // ...4fa|c
+      {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},  // ...840|c
+      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},    // ...0a0|c
+      // subnormal halfway cases: to the even neighbour, unless a nonzero digit lies further down
+      {"0x0.ea26f753914fa8p-1022", 0x0.ea26f753914fap-1022},
+      {"0x0.ea26f753914fb8p-1022", 0x0.ea26f753914fcp-1022},
+      {"0x0.ea26f753914fa80000000000000001p-1022", 0x0.ea26f753914fbp-1022},
+      {"0x0.ea26f753914fb7fffffffffffffffp-1022", 0x0.ea26f753914fbp-1022},
+      // around the smallest subnormal, and the carry into the smallest normal
+      {"0x1p-1075", 0.0},
+      {"0x1.00000000000000000000001p-1075", 0x1p-1074},
+      {"0x0.fffffffffffffffffffp-1075", 0.0},
+      {"0x1.4p-1074", 0x1p-1074},
+      {"0x1.8p-1074", 0x1p-1073},
+      {"0x0.fffffffffffff8p-1022", 0x1p-1022},
+      {"-0x0.fffffffffffff7ffffffp-1022", -0x0.fffffffffffffp-1022},
+      // zero keeps its sign, also when a value underflows to it
+      {"-0x0p0", -0.0},
+      {"-0x1p-1076", -0.0},
+      {"0x0.000p-99999", 0.0},
+      // normal halfway cases; the deciding digit far beyond what an integer holds
+      {"0x1.00000000000008p0", 1.0},
+      {"0x1.00000000000018p0", 0x1.0000000000002p0},
+      {"0x1.00000000000008" + z500 + "1p0", 0x1.0000000000001p0},
+      {"0x1.00000000000008" + z500 + "p0", 1.0},
+      // digits beyond what an integer holds still count in the exponent, before the point and after
+      {"0x1" + z300 + "p-1200", 1.0},
+      {"0x1" + z300 + ".8p-1200", 1.0},
+      {"0x0." + z999 + "1p4000", 1.0},
+      // the largest double, and past it
+      {"0x1.fffffffffffff7fffffffp1023", 0x1.fffffffffffffp1023},
+      {"0x1.fffffffffffff8p1023", inf},
+      {"-0x1p1024", -inf},
+      // exponents whose digits no integer holds
+      {"0x1p99999999999999999999999999", inf},
+      {"-0x1p-99999999999999999999999999", -0.0},
+      {"0x0." + z999 + "1p+99999999999999999999", inf},
+      // white space, sign, case; the exponent only as far as strtod took it
+      {" \t+0X1.8P1", 3.0},
+      {"-0x1.8p1x", -3.0},
+      {"0x1p", 1.0},
+      {"0x1p+-3", 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: \"" + c.text + "\"");
+    char* end = nullptr;
+    std::strtod(c.text.c_str(), &end);
+    double value = 0.0;
+    ASSERT_TRUE(vxt::ExactHexFloat(c.text.c_str(), end, &value));
+    EXPECT_EQ(Bits(c.value), Bits(value)) << std::hexfloat << "expected " << c.value << ", got " << value;
+  }
+}
+
+// Only a hexadecimal number as strtod took it is one: "0x" alone is the number 0 and an "x".
+TEST(NumberReaderExactHexFloat, TakesNoOtherNumber) {
+  for (const char* text : {"1.5", "-0", "0x", "0xg", "0x.p1", "  -inf", "nan", ".5e3"}) {
+    SCOPED_TRACE(std::string("text: \"") + text + "\"");
+    char* end = nullptr;
+    std::strtod(text, &end);
+    double value = 7.0;
+    EXPECT_FALSE(vxt::ExactHexFloat(text, end, &value));
+    EXPECT_EQ(7.0, value);
+  }
 }
 
 }  // namespace
