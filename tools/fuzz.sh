@@ -47,8 +47,9 @@
 # Anything else fails the target: every stop (whatever its stack, see stop_kind; the message says
 # where it stopped, and whether the input libFuzzer wrote fails again when replayed alone), a run
 # that ended early with status 0 (a target's exit, a signal libFuzzer answers by exiting), a slow
-# or hanging input, an input handed and not loaded. A leak is a broken property: every target is held to
-# freeing what an input made it allocate on the thread that handled it (fuzz/one_input.cpp).
+# or hanging input, an input handed and not loaded. A leak is a broken property: every target is
+# held to freeing what an input made it allocate on the thread that handled it
+# (fuzz/one_input.cpp).
 #
 # tools/fuzz-selftest.sh holds this script to failing each of these with its reason.
 set -euo pipefail
