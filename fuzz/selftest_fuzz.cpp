@@ -34,7 +34,6 @@
 #include <iterator>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -67,11 +66,9 @@ void MisspellInputList(int argc, char** argv, bool every) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], kSwitch, sizeof kSwitch - 1) != 0) continue;
     const std::string list = argv[i] + sizeof kSwitch - 1;
-    std::ifstream in(list);
-    std::stringstream names;
-    names << in.rdbuf();
-    std::string name, misspelt;
-    for (std::stringstream all(names.str()); std::getline(all, name, ',');)
+    std::ifstream names(list);
+    std::string misspelt;
+    for (std::string name; std::getline(names, name, ',');)
       misspelt += (misspelt.empty() ? "" : ",") + ((every || misspelt.empty() ? "misspelt-folder/" : "") + name);
     std::ofstream(list + ".unloaded") << misspelt;
     static std::string replaced;

@@ -23,6 +23,19 @@ uint64_t Bits(double d) {
   return b;
 }
 
+// Hexadecimal numbers in the subnormal range given with more than 53 significant bits, which the C
+// library's strtod reads as the lower neighbour of their value (...4fa, ...840 and ...0a0) although
+// the value lies more than half a unit above it: each with its value rounded once, worked out by
+// hand (the digit after the last kept one is c).
+const struct {
+  const char* text;
+  double value;
+} kMisreadByStrtod[] = {
+    {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},
+    {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},
+    {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},
+};
+
 // Reads `text` both ways and compares value (bit for bit; NaNs by sign) and stopping place.
 void ExpectSameAsStrtod(const char* text) {
   SCOPED_TRACE(std::string("text: \"") + text + "\"");
@@ -163,20 +176,10 @@ TEST_F(NumberReaderTest, LongRunsOfZerosCountAgainstTheExponent) {
   for (const std::string& text : texts) ExpectSameAsStrtod(text.c_str());
 }
 
-// Hexadecimal numbers in the subnormal range given with more than 53 significant bits: there the C
-// library's strtod now and then returns the lower neighbour of the value although the value lies
-// more than half a unit above it (it reads these as ...4fa, ...840 and ...0a0), and the reader must
-// not follow it.
+// Where the C library's strtod reads a hexadecimal number one unit low, the reader must not follow
+// it.
 TEST_F(NumberReaderTest, ReadsSubnormalHexFloatsAtTheirExactValue) {
-  const struct {
-    const char* text;
-    double value;
-  } cases[] = {
-      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},
-      {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},
-      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kMisreadByStrtod) {
     SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
     const char* end = nullptr;
     EXPECT_EQ(Bits(c.value), Bits(vx::ReadNumber(c.text, &end)));
@@ -253,7 +256,7 @@ TEST(NumberReaderExactHexFloat, AgreesWithTheCLibraryWhereItRoundsCorrectly) {
   }
 }
 
-// The edges of rounding, each value worked out by hand. strtod gets the first three wrong.
+// The edges of rounding, each value worked out by hand, and the texts strtod reads wrong.
 TEST(NumberReaderExactHexFloat, RoundsOnceToTheNearestDoubleTiesToEven) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::string z300(300, '0'), z500(500, '0'), z999(999, '0');
@@ -261,10 +264,6 @@ TEST(NumberReaderExactHexFloat, RoundsOnceToTheNearestDoubleTiesToEven) {
     std::string text;
     double value;
   } cases[] = {
-      // subnormal, more than half a unit above the lower neighbour that strtod returns
-      {"0x1.d44deea7229f58p-1023", 0x0.ea26f753914fbp-1022},   // ...4fa|c
-      {"-0x7a446d87.a54206p-1053", -0x0.f488db0f4a841p-1022},  // ...840|c
-      {"0x.6483e48de28506p-1021", 0x0.c907c91bc50a1p-1022},    // ...0a0|c
       // subnormal halfway cases: to the even neighbour, unless a nonzero digit lies further down
       {"0x0.ea26f753914fa8p-1022", 0x0.ea26f753914fap-1022},
       {"0x0.ea26f753914fb8p-1022", 0x0.ea26f753914fcp-1022},
@@ -305,14 +304,16 @@ TEST(NumberReaderExactHexFloat, RoundsOnceToTheNearestDoubleTiesToEven) {
       {"0x1p", 1.0},
       {"0x1p+-3", 1.0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text: \"" + c.text + "\"");
+  const auto expectExact = [](const std::string& text, double expected) {
+    SCOPED_TRACE("text: \"" + text + "\"");
     char* end = nullptr;
-    std::strtod(c.text.c_str(), &end);
+    std::strtod(text.c_str(), &end);
     double value = 0.0;
-    ASSERT_TRUE(vxt::ExactHexFloat(c.text.c_str(), end, &value));
-    EXPECT_EQ(Bits(c.value), Bits(value)) << std::hexfloat << "expected " << c.value << ", got " << value;
-  }
+    ASSERT_TRUE(vxt::ExactHexFloat(text.c_str(), end, &value));
+    EXPECT_EQ(Bits(expected), Bits(value)) << std::hexfloat << "expected " << expected << ", got " << value;
+  };
+  for (const auto& c : kMisreadByStrtod) expectExact(c.text, c.value);
+  for (const auto& c : cases) expectExact(c.text, c.value);
 }
 
 // Only a hexadecimal number as strtod took it is one: "0x" alone is the number 0 and an "x".

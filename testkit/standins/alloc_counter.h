@@ -9,9 +9,8 @@
 namespace vxt {
 
 // The bytes of the heap blocks the calling thread allocated and freed since it started, in 64-bit
-// totals.
-// The sanitizer's own figure of live bytes is the difference of two 32-bit running totals, which
-// wrap after 4 GiB in a 32-bit process and then read 1.
+// totals. The sanitizer's own figure of live bytes is the difference of two 32-bit running totals,
+// which wrap after 4 GiB in a 32-bit process and then read 1.
 struct HeapBytes {
   unsigned long long allocated = 0;
   unsigned long long freed = 0;
